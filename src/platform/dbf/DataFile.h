@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dbf/LockScheme.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace kq::dbf {
+
+// A DBF or memo file opened in shared mode: reads through a mapped view, writes in place, byte-range locks
+// with a bounded wait. Never truncates.
+class DataFile {
+public:
+    // Opens for reading and, when the file allows it, writing. Throws kq::Error when the file cannot be
+    // opened or another program holds it exclusively.
+    explicit DataFile(const QString& path);
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    const QString& path() const { return path_; }
+    QString fileName() const;
+    bool isWritable() const { return writable_; }
+    qint64 size() const;
+
+    // A view of [offset, offset + length) valid until the next remap; nullptr when the file is shorter.
+    const uchar* view(qint64 offset, qint64 length);
+    QByteArray read(qint64 offset, qint64 length);
+    void write(qint64 offset, const QByteArray& bytes);
+
+    // Waits up to waitMs for the range; throws kq::Error naming `what` when it cannot be had.
+    void lock(const LockRange& range, int waitMs, const QString& what);
+    bool tryLock(const LockRange& range);
+    void unlock(const LockRange& range);
+
+private:
+    void remap();
+
+    QString path_;
+    QFile file_;
+    bool writable_ = false;
+    uchar* map_ = nullptr;
+    qint64 mapSize_ = 0;
+};
+
+}  // namespace kq::dbf

@@ -1,0 +1,185 @@
+#include "dbf/DbfTable.h"
+
+#include "base/Error.h"
+#include "dbf/Bytes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kq::dbf {
+
+namespace {
+
+TableStructure readStructure(DataFile& file) {
+    const qint64 size = file.size();
+    QByteArray start = file.read(0, qMin<qint64>(size, 32));
+    if (start.size() < 32) return TableStructure::parse(start, file.path(), size);  // throws
+    const int headerLength = readLe16(reinterpret_cast<const uchar*>(start.constData()) + 8);
+    const QByteArray header = file.read(0, qMin<qint64>(size, qMax(headerLength, 32)));
+    return TableStructure::parse(header, file.path(), size);
+}
+
+codepage::CodePage codePageOf(const TableStructure& s, const TableOptions& options) {
+    if (auto page = codepage::fromDbfMark(s.codePageMark)) return *page;
+    return options.unmarkedCodePage;
+}
+
+}  // namespace
+
+QString siblingFile(const QString& path, const QStringList& suffixes) {
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const auto entries = info.dir().entryInfoList(QDir::Files);
+    for (const QString& suffix : suffixes)
+        for (const auto& entry : entries)
+            if (entry.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
+                entry.suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+                return entry.absoluteFilePath();
+    return {};
+}
+
+DbfTable::DbfTable(const QString& path, const QString& name, const TableOptions& options)
+    : name_(name),
+      file_(path),
+      structure_(readStructure(file_)),
+      codec_(name, structure_, codePageOf(structure_, options)),
+      options_(options) {
+    const MemoKind memoKind = structure_.memoKind();
+    if (memoKind != MemoKind::None) {
+        const QString memoPath =
+            siblingFile(path, memoKind == MemoKind::Fpt ? QStringList{QStringLiteral("fpt")} : QStringList{QStringLiteral("dbt")});
+        if (!memoPath.isEmpty()) memo_ = std::make_unique<MemoFile>(memoPath, memoKind);
+    }
+    if (structure_.hasStructuralCdxFlag() || !siblingFile(path, {QStringLiteral("cdx")}).isEmpty())
+        scheme_ = LockScheme::FoxProStructural;
+    else if (options.foxProLocksWithoutCdx)
+        scheme_ = LockScheme::FoxPro;
+    else
+        scheme_ = LockScheme::Clipper;
+
+    const qint64 size = file_.size();
+    const qint64 room = (size - structure_.headerLength) / structure_.recordLength;
+    if (qint64(structure_.headerRecordCount) > room)
+        throw Error(QStringLiteral("The DBF file \"%1\" is damaged: its header counts %2 records but the file "
+                                   "holds only %3")
+                        .arg(path)
+                        .arg(structure_.headerRecordCount)
+                        .arg(room));
+}
+
+quint32 DbfTable::recordCount() {
+    const qint64 size = file_.size();
+    if (size <= structure_.headerLength) return 0;
+    return quint32((size - structure_.headerLength) / structure_.recordLength);
+}
+
+const uchar* DbfTable::record(quint32 number) {
+    if (number == 0) return nullptr;
+    return file_.view(structure_.headerLength + qint64(number - 1) * structure_.recordLength, structure_.recordLength);
+}
+
+sql::Value DbfTable::value(quint32 number, int fieldIndex) {
+    const uchar* r = record(number);
+    if (!r) throw Error(QStringLiteral("Record %1 of %2 is past the end of the file").arg(number).arg(name_));
+    return codec_.decode(structure_.fields[fieldIndex], r, memo_.get(), number);
+}
+
+FileStamp DbfTable::stamp() {
+    const QFileInfo info(file_.path());
+    FileStamp s;
+    s.size = info.size();
+    s.modified = info.lastModified();
+    if (const uchar* h = file_.view(4, 4)) s.headerCount = readLe32(h);
+    return s;
+}
+
+bool DbfTable::hasIndexFiles() const {
+    return !siblingFile(file_.path(), {QStringLiteral("cdx"), QStringLiteral("ntx"), QStringLiteral("mdx"),
+                                       QStringLiteral("idx")})
+                .isEmpty();
+}
+
+void DbfTable::requireWritable() {
+    if (!file_.isWritable()) throw Error(QStringLiteral("The table %1 (\"%2\") is read-only").arg(name_, file_.path()));
+}
+
+QByteArray DbfTable::lockRecord(quint32 number) {
+    requireWritable();
+    if (!lockedRecords_.count(number)) {
+        file_.lock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength),
+                   options_.lockWaitMs, QStringLiteral("Record %1 of table %2").arg(number).arg(name_));
+        lockedRecords_.insert(number);
+    }
+    const uchar* r = record(number);
+    if (!r) throw Error(QStringLiteral("Record %1 of %2 is past the end of the file").arg(number).arg(name_));
+    QByteArray image(reinterpret_cast<const char*>(r), structure_.recordLength);
+    beforeImages_.try_emplace(number, image);
+    return image;
+}
+
+void DbfTable::writeRecord(quint32 number, const QByteArray& image) {
+    Q_ASSERT(lockedRecords_.count(number));
+    file_.write(structure_.headerLength + qint64(number - 1) * structure_.recordLength, image);
+    written_ = true;
+}
+
+void DbfTable::writeHeaderCount(quint32 count) {
+    QByteArray bytes(7, '\0');
+    auto* b = reinterpret_cast<uchar*>(bytes.data());
+    const QDate today = QDate::currentDate();
+    // Visual FoxPro tables keep a two-digit year; the others count from 1900.
+    b[0] = uchar(structure_.isVisualFoxPro() ? today.year() % 100 : today.year() - 1900);
+    b[1] = uchar(today.month());
+    b[2] = uchar(today.day());
+    writeLe32(b + 3, count);
+    file_.write(1, bytes);
+}
+
+quint32 DbfTable::append(const QByteArray& image) {
+    requireWritable();
+    const LockRange header = headerLock(scheme_);
+    file_.lock(header, options_.lockWaitMs, QStringLiteral("The header of table %1").arg(name_));
+    quint32 number = 0;
+    try {
+        const qint64 size = file_.size();
+        const quint32 count = recordCount();
+        number = count + 1;
+        const LockRange rec = recordLock(scheme_, number, structure_.headerLength, structure_.recordLength);
+        file_.lock(rec, options_.lockWaitMs, QStringLiteral("Record %1 of table %2").arg(number).arg(name_));
+        lockedRecords_.insert(number);
+        const qint64 at = structure_.headerLength + qint64(count) * structure_.recordLength;
+        // Keep the end-of-file mark when the file had one.
+        const bool hadEofMark = size > at && file_.read(size - 1, 1) == QByteArray(1, '\x1A');
+        file_.write(at, hadEofMark ? image + QByteArray(1, '\x1A') : image);
+        appended_.push_back(number);
+        written_ = true;
+        writeHeaderCount(number);
+    } catch (...) {
+        file_.unlock(header);
+        throw;
+    }
+    file_.unlock(header);
+    return number;
+}
+
+void DbfTable::encode(int fieldIndex, const sql::Value& value, QByteArray& image, bool nullMeansBlank) {
+    FieldCodec::MemoStore store;
+    if (memo_) store = [this](const QByteArray& data, bool text) { return memo_->write(data, text, options_.lockWaitMs); };
+    codec_.encode(structure_.fields[fieldIndex], value, reinterpret_cast<uchar*>(image.data()), store, nullMeansBlank);
+}
+
+void DbfTable::finish(bool succeeded) {
+    if (!succeeded) {
+        for (const auto& [number, image] : beforeImages_)
+            file_.write(structure_.headerLength + qint64(number - 1) * structure_.recordLength, image);
+        for (quint32 number : appended_)
+            file_.write(structure_.headerLength + qint64(number - 1) * structure_.recordLength, QByteArray(1, '*'));
+    }
+    beforeImages_.clear();
+    appended_.clear();
+    for (quint32 number : lockedRecords_)
+        file_.unlock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength));
+    lockedRecords_.clear();
+}
+
+}  // namespace kq::dbf

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "dbf/DataFile.h"
+#include "dbf/FieldCodec.h"
+#include "dbf/LockScheme.h"
+#include "dbf/MemoFile.h"
+#include "dbf/TableStructure.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace kq::dbf {
+
+struct TableOptions {
+    codepage::CodePage unmarkedCodePage = codepage::CodePage::Cp1252;
+    bool foxProLocksWithoutCdx = false;
+    int lockWaitMs = 5000;
+};
+
+// What tells that a file changed under us: size, modification time and the header's record count.
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    quint32 headerCount = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// One open DBF file with its memo file. Reads come from a mapped view; writes follow the xBase programs'
+// lock protocol and keep, until finish(), the locks they took and the before-image of every record they
+// changed, so that a statement that fails part-way can be undone.
+class DbfTable {
+public:
+    DbfTable(const QString& path, const QString& name, const TableOptions& options);
+
+    const QString& name() const { return name_; }
+    const QString& path() const { return file_.path(); }
+    const TableStructure& structure() const { return structure_; }
+    const FieldCodec& codec() const { return codec_; }
+    MemoFile* memo() const { return memo_.get(); }
+    LockScheme lockScheme() const { return scheme_; }
+
+    // Records that the file holds whole, counted from its size (as the xBase programs do in shared mode).
+    quint32 recordCount();
+    // The record's bytes in the mapped view (valid until the next write or remap), or nullptr.
+    const uchar* record(quint32 number);
+    static bool isDeleted(const uchar* record) { return record[0] == '*'; }
+    sql::Value value(quint32 number, int fieldIndex);
+    FileStamp stamp();
+
+    // Locks record `number` (kept until finish()), reads it afresh and keeps its before-image.
+    QByteArray lockRecord(quint32 number);
+    // Writes a record locked with lockRecord().
+    void writeRecord(quint32 number, const QByteArray& image);
+    // Appends under the header lock; answers the new record's number (kept locked until finish()).
+    quint32 append(const QByteArray& image);
+    // Encodes `value` into `image`, storing memo contents in the memo file.
+    void encode(int fieldIndex, const sql::Value& value, QByteArray& image, bool nullMeansBlank);
+
+    // Ends the statement (or transaction): on failure, puts back every before-image and marks appended
+    // records deleted; then releases the locks.
+    void finish(bool succeeded);
+    bool hasPendingChanges() const { return !beforeImages_.empty() || !appended_.empty(); }
+    bool wasWritten() const { return written_; }
+    // Index files (.CDX .NTX .MDX .IDX) of the same name beside the table.
+    bool hasIndexFiles() const;
+
+private:
+    void requireWritable();
+    void writeHeaderCount(quint32 count);
+
+    QString name_;
+    DataFile file_;
+    TableStructure structure_;
+    FieldCodec codec_;
+    std::unique_ptr<MemoFile> memo_;
+    LockScheme scheme_ = LockScheme::Clipper;
+    TableOptions options_;
+    std::map<quint32, QByteArray> beforeImages_;
+    std::vector<quint32> appended_;
+    std::set<quint32> lockedRecords_;
+    bool written_ = false;
+};
+
+// A file beside `path` with the same base name and one of `suffixes` (case ignored), or empty.
+QString siblingFile(const QString& path, const QStringList& suffixes);
+
+}  // namespace kq::dbf

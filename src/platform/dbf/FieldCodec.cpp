@@ -1,0 +1,319 @@
+#include "dbf/FieldCodec.h"
+
+#include "base/Error.h"
+#include "dbf/Bytes.h"
+#include "dbf/MemoFile.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace kq::dbf {
+
+namespace {
+
+bool isBlank(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (c != ' ' && c != '\0') return false;
+    return true;
+}
+
+quint32 memoBlock(const Field& field, const uchar* p, bool vfp) {
+    if (vfp || field.length == 4) return readLe32(p);
+    QByteArray digits = QByteArray(reinterpret_cast<const char*>(p), field.length).trimmed();
+    return digits.isEmpty() ? 0 : digits.toUInt();
+}
+
+}  // namespace
+
+QDate parseDbfDate(QByteArrayView eight) {
+    if (eight.size() < 8 || isBlank(eight)) return {};
+    return QDate::fromString(QString::fromLatin1(eight.first(8)), QStringLiteral("yyyyMMdd"));
+}
+
+qint64 julianDay(const QDate& date) { return date.toJulianDay(); }
+
+FieldCodec::FieldCodec(QString tableName, const TableStructure& structure, codepage::CodePage codePage)
+    : tableName_(std::move(tableName)), structure_(structure), codePage_(codePage) {}
+
+void FieldCodec::fail(const Field& field, const QString& what) const {
+    throw Error(QStringLiteral("%1.%2: %3").arg(tableName_, field.name, what));
+}
+
+bool FieldCodec::bit(const uchar* record, int bit) const {
+    if (!structure_.nullFlags || bit < 0) return false;
+    return (record[structure_.nullFlags->offset + bit / 8] >> (bit % 8)) & 1;
+}
+
+void FieldCodec::setBit(uchar* record, int bit, bool on) const {
+    if (!structure_.nullFlags || bit < 0) return;
+    uchar& b = record[structure_.nullFlags->offset + bit / 8];
+    if (on) b = uchar(b | (1 << (bit % 8)));
+    else b = uchar(b & ~(1 << (bit % 8)));
+}
+
+bool FieldCodec::isNull(const Field& field, const uchar* record) const { return bit(record, field.nullBit); }
+
+void FieldCodec::setNull(const Field& field, uchar* record, bool isNull) const { setBit(record, field.nullBit, isNull); }
+
+sql::Value FieldCodec::decode(const Field& field, const uchar* record, MemoFile* memo, quint32 recordNumber) const {
+    if (isNull(field, record)) return {};
+    const uchar* p = record + field.offset;
+    const QByteArrayView raw(reinterpret_cast<const char*>(p), field.length);
+    switch (field.type) {
+    case 'C':
+        if (field.isBinary()) return QByteArray(raw.toByteArray());
+        return decodeText(raw);
+    case 'V':
+    case 'Q': {
+        qsizetype length = raw.size();
+        if (bit(record, field.lengthBit)) length = qMin<qsizetype>(p[field.length - 1], raw.size() - 1);
+        if (field.type == 'Q') return QByteArray(raw.first(length).toByteArray());
+        return decodeText(raw.first(length));
+    }
+    case 'N':
+    case 'F': {
+        const QByteArray text = raw.toByteArray().trimmed();
+        if (text.isEmpty() || text.startsWith('*')) return {};
+        if (field.decimals == 0 && field.length < 19) {
+            bool ok = false;
+            const qint64 n = text.toLongLong(&ok);
+            if (ok) return std::int64_t(n);
+        }
+        if (auto d = Decimal::parse(QString::fromLatin1(text))) return *d;
+        return {};
+    }
+    case 'D': {
+        const QDate date = parseDbfDate(raw);
+        return date.isValid() ? sql::Value(date) : sql::Value();
+    }
+    case 'L':
+        switch (p[0]) {
+        case 'T': case 't': case 'Y': case 'y': return true;
+        case 'F': case 'f': case 'N': case 'n': return false;
+        default: return {};
+        }
+    case 'I': return std::int64_t(qint32(readLe32(p)));
+    case 'B': {
+        double d;
+        std::memcpy(&d, p, 8);
+        return d;
+    }
+    case 'Y': return Decimal(readLe64(p), 4);
+    case 'T': {
+        const qint32 day = qint32(readLe32(p));
+        const qint32 ms = qint32(readLe32(p + 4));
+        if (day == 0 && ms == 0) return {};
+        return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms));
+    }
+    case 'M':
+    case 'G':
+    case 'P':
+    case 'W': {
+        const quint32 block = memoBlock(field, p, structure_.isVisualFoxPro());
+        if (block == 0) return field.type == 'M' && !field.isBinary() ? sql::Value(QString()) : sql::Value();
+        if (!memo)
+            throw Error(QStringLiteral("%1.%2 of record %3 points into a memo file, but the table has none")
+                            .arg(tableName_, field.name)
+                            .arg(recordNumber));
+        const QByteArray data =
+            memo->read(block, QStringLiteral("%1.%2 of record %3").arg(tableName_, field.name).arg(recordNumber));
+        if (field.type == 'M' && !field.isBinary()) return decodeText(data);
+        return data;
+    }
+    default: return {};
+    }
+}
+
+QByteArray FieldCodec::formatNumber(const Field& field, const Decimal& number) const {
+    const Decimal rounded = number.rounded(field.decimals);
+    QByteArray text = rounded.toString().toLatin1();
+    if (text.size() > field.length)
+        fail(field, QStringLiteral("the value %1 does not fit the field (%2 characters, %3 decimals)")
+                        .arg(QString::fromLatin1(text))
+                        .arg(field.length)
+                        .arg(field.decimals));
+    return QByteArray(field.length - text.size(), ' ') + text;
+}
+
+void FieldCodec::encode(const Field& field, const sql::Value& value, uchar* record, const MemoStore& storeMemo,
+                        bool nullMeansBlank) const {
+    uchar* p = record + field.offset;
+    auto fill = [&](char c) { std::memset(p, c, field.length); };
+    if (value.isNull()) {
+        if (field.isNullable()) {
+            setNull(field, record, true);
+            switch (field.type) {
+            case 'C': case 'V': case 'N': case 'F': case 'D': case 'L': fill(' '); break;
+            default: fill('\0');
+            }
+            return;
+        }
+        if (!nullMeansBlank && field.type != 'D' && field.type != 'T')
+            fail(field, QStringLiteral("the field does not accept NULL"));
+        switch (field.type) {
+        case 'C': case 'N': case 'F': case 'D': case 'L': case 'V': fill(' '); break;
+        case 'M': case 'G': case 'P': case 'W':
+            if (structure_.isVisualFoxPro() || field.length == 4) fill('\0');
+            else fill(' ');
+            break;
+        default: fill('\0');
+        }
+        setBit(record, field.lengthBit, false);
+        return;
+    }
+    setNull(field, record, false);
+    auto numberOf = [&]() -> Decimal {
+        if (value.holds<QString>()) {
+            const auto parsed = Decimal::parse(value.get<QString>());
+            if (!parsed) fail(field, QStringLiteral("\"%1\" is not a number").arg(value.get<QString>()));
+            return *parsed;
+        }
+        if (value.holds<double>()) {
+            const double d = value.get<double>();
+            if (!std::isfinite(d)) fail(field, QStringLiteral("the value is not a finite number"));
+            return Decimal::fromDouble(d);
+        }
+        if (value.holds<QDate>() || value.holds<QDateTime>() || value.holds<QByteArray>())
+            fail(field, QStringLiteral("a number is expected"));
+        return value.toDecimal();
+    };
+    auto dateOf = [&]() -> QDateTime {
+        if (value.holds<QString>()) {
+            const QString s = value.get<QString>().trimmed();
+            if (s.isEmpty()) return {};
+            QDateTime t = QDateTime::fromString(s, Qt::ISODate);
+            if (!t.isValid()) t = QDate::fromString(s, Qt::ISODate).startOfDay();
+            if (!t.isValid()) t = QDate::fromString(s, QStringLiteral("yyyyMMdd")).startOfDay();
+            if (!t.isValid()) fail(field, QStringLiteral("\"%1\" is not a date").arg(s));
+            return t;
+        }
+        if (value.holds<QDate>() || value.holds<QDateTime>()) return value.toDateTime();
+        fail(field, QStringLiteral("a date is expected"));
+    };
+    switch (field.type) {
+    case 'C':
+    case 'V':
+    case 'Q': {
+        QByteArray bytes = value.holds<QByteArray>() ? value.get<QByteArray>()
+                           : field.isBinary()        ? value.toText().toUtf8()
+                                                     : codepage::encode(codePage_, value.toText());
+        if (value.holds<QString>() && !field.isBinary()) {
+            // Text bytes that came from a field of this table keep their exact form.
+        }
+        bytes.truncate(field.length);
+        if (field.type == 'C') {
+            fill(' ');
+            std::memcpy(p, bytes.constData(), bytes.size());
+        } else {
+            fill(field.type == 'V' ? ' ' : '\0');
+            std::memcpy(p, bytes.constData(), bytes.size());
+            const bool shorter = bytes.size() < field.length;
+            if (shorter) p[field.length - 1] = uchar(bytes.size());
+            setBit(record, field.lengthBit, shorter);
+        }
+        return;
+    }
+    case 'N':
+    case 'F': {
+        const QByteArray text = formatNumber(field, numberOf());
+        std::memcpy(p, text.constData(), field.length);
+        return;
+    }
+    case 'D': {
+        const QDateTime t = dateOf();
+        if (!t.isValid()) {
+            fill(' ');
+            return;
+        }
+        const QByteArray text = t.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        if (text.size() != 8) fail(field, QStringLiteral("the date is outside years 1-9999"));
+        std::memcpy(p, text.constData(), 8);
+        return;
+    }
+    case 'T': {
+        const QDateTime t = dateOf();
+        if (!t.isValid()) {
+            fill('\0');
+            return;
+        }
+        writeLe32(p, quint32(qint32(t.date().toJulianDay())));
+        writeLe32(p + 4, quint32(t.time().msecsSinceStartOfDay()));
+        return;
+    }
+    case 'L': {
+        bool flag = false;
+        if (value.holds<bool>()) flag = value.get<bool>();
+        else if (value.holds<QString>()) {
+            const QString s = value.get<QString>().trimmed().toUpper();
+            if (s.isEmpty()) {
+                fill(' ');
+                return;
+            }
+            flag = s == u"T" || s == u"Y" || s == u".T." || s == u"1" || s == u"S";
+        } else flag = numberOf().compare(Decimal()) != 0;
+        p[0] = flag ? 'T' : 'F';
+        return;
+    }
+    case 'I': {
+        const Decimal d = numberOf().rounded(0);
+        if (d.units() < INT32_MIN || d.units() > INT32_MAX)
+            fail(field, QStringLiteral("the value %1 does not fit a 4-byte integer").arg(d.toString()));
+        writeLe32(p, quint32(qint32(d.units())));
+        return;
+    }
+    case 'B': {
+        const double d = value.holds<double>() ? value.get<double>() : numberOf().toDouble();
+        std::memcpy(p, &d, 8);
+        return;
+    }
+    case 'Y': {
+        const Decimal d = numberOf().rounded(4);
+        writeLe64(p, d.units());
+        return;
+    }
+    case 'M':
+    case 'G':
+    case 'P':
+    case 'W': {
+        const bool text = field.type == 'M' && !field.isBinary();
+        const QByteArray data = value.holds<QByteArray>() ? value.get<QByteArray>()
+                                : text                    ? codepage::encode(codePage_, value.toText())
+                                                          : value.toText().toUtf8();
+        quint32 block = 0;
+        if (!data.isEmpty()) {
+            if (!storeMemo) fail(field, QStringLiteral("the table has no memo file to hold the value"));
+            block = storeMemo(data, text);
+        }
+        if (structure_.isVisualFoxPro() || field.length == 4) {
+            writeLe32(p, block);
+        } else if (block == 0) {
+            fill(' ');
+        } else {
+            const QByteArray digits = QByteArray::number(block).rightJustified(field.length, ' ');
+            std::memcpy(p, digits.constData(), field.length);
+        }
+        return;
+    }
+    default: fail(field, QStringLiteral("fields of type %1 cannot be written").arg(QChar::fromLatin1(field.type)));
+    }
+}
+
+QByteArray FieldCodec::blankRecord() const {
+    QByteArray record(structure_.recordLength, ' ');
+    auto* r = reinterpret_cast<uchar*>(record.data());
+    for (const auto& f : structure_.fields) {
+        switch (f.type) {
+        case 'I': case 'B': case 'Y': case 'T': case 'Q':
+            std::memset(r + f.offset, 0, f.length);
+            break;
+        case 'M': case 'G': case 'P': case 'W':
+            if (structure_.isVisualFoxPro() || f.length == 4) std::memset(r + f.offset, 0, f.length);
+            break;
+        default: break;
+        }
+    }
+    if (structure_.nullFlags) std::memset(r + structure_.nullFlags->offset, 0, structure_.nullFlags->length);
+    return record;
+}
+
+}  // namespace kq::dbf

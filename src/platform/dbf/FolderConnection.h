@@ -1,0 +1,75 @@
+#pragma once
+
+#include "sql/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kq::dbf {
+
+class SqlEngine;
+
+// How a folder connection treats what the tables themselves do not say.
+struct FolderOptions {
+    // Code page of tables whose header carries no code page mark (the "CaminhoDBF"/"codepage" setting).
+    QString codePage = QStringLiteral("1252");
+    // Tables without a structural .CDX are locked as the Clipper-family programs lock them; set this when
+    // the suite's programs use the Visual FoxPro offsets on such tables.
+    bool foxProLocksWithoutCdx = false;
+    // How long a write waits for a record or header lock another program holds before it fails.
+    int lockWaitMs = 5000;
+};
+
+// SQL over the DBF tables of one folder: every DBF file is a table of its name (case ignored, with or
+// without ".dbf"), deleted records are invisible, writes take the locks the suite's own programs take.
+class FolderConnection : public sql::Connection {
+public:
+    explicit FolderConnection(const QString& connectionString = {}, FolderOptions options = {});
+    ~FolderConnection() override;
+
+    // "Provider=VFPOLEDB.1;Data Source=<folder>;Password="";Collating Sequence=MACHINE"
+    static QString connectionString(const QString& folder);
+
+    void setConnectionString(const QString& connectionString);
+    QString connectionString() const { return connectionString_; }
+    void setOptions(const FolderOptions& options);
+    const FolderOptions& options() const { return options_; }
+    // The local folder the connection string names (a Windows path mapped to this machine).
+    QString folder() const;
+
+    void open() override;
+    void close() override;
+    bool isOpen() const override;
+    QString description() const override;
+
+    std::unique_ptr<sql::ResultSet> query(const QString& sql, const sql::Params& params,
+                                          sql::ParamStyle style = sql::ParamStyle::Named) override;
+    std::int64_t execute(const QString& sql, const sql::Params& params,
+                         sql::ParamStyle style = sql::ParamStyle::Named) override;
+
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+
+    QList<sql::Column> tableFields(const QString& table) override;
+
+    // The tables of the folder, by file name without ".dbf", sorted.
+    QStringList tableNames() const;
+    // Every live record of a table, all fields, in record order.
+    std::unique_ptr<sql::ResultSet> openTable(const QString& table);
+
+    // Tables written through this connection that have index files (.CDX, .NTX, .MDX, .IDX) beside them:
+    // those indexes were not updated and the suite must reorganise them.
+    QStringList writtenTablesWithIndexFiles() const;
+
+private:
+    SqlEngine& engine();
+
+    QString connectionString_;
+    FolderOptions options_;
+    std::unique_ptr<SqlEngine> engine_;
+};
+
+}  // namespace kq::dbf

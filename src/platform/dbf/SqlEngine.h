@@ -1,0 +1,38 @@
+#pragma once
+
+#include "dbf/FolderConnection.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kq::dbf {
+
+// The SQL side of a folder connection: one SQLite database in memory whose tables are the folder's DBF
+// files, reached as virtual tables.
+class SqlEngine {
+public:
+    SqlEngine(const QString& folder, const FolderOptions& options);
+    ~SqlEngine();
+    SqlEngine(const SqlEngine&) = delete;
+    SqlEngine& operator=(const SqlEngine&) = delete;
+
+    std::unique_ptr<sql::ResultSet> query(const QString& sql, const sql::Params& params, sql::ParamStyle style);
+    std::int64_t execute(const QString& sql, const sql::Params& params, sql::ParamStyle style);
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    QList<sql::Column> tableFields(const QString& table);
+    QStringList tableNames() const;
+    std::unique_ptr<sql::ResultSet> openTable(const QString& table);
+    QStringList writtenTablesWithIndexFiles() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace kq::dbf
