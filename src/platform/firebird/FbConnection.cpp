@@ -1,0 +1,383 @@
+#include "firebird/FbConnection.h"
+
+#include "base/CodePages.h"
+#include "base/Error.h"
+#include "firebird/FbClient.h"
+#include "firebird/FbInputMessage.h"
+#include "firebird/FbOutputRow.h"
+#include "firebird/FbTextCodec.h"
+#include "sql/NamedParams.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace kq::firebird {
+
+using namespace detail;
+
+Charset charsetFromName(const QString& name) {
+    const QString key = name.trimmed().toUpper().remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    if (key.isEmpty() || key == QLatin1String("DEFAULT")) return Charset::DatabaseDefault;
+    if (key == QLatin1String("NONE")) return Charset::None;
+    if (key == QLatin1String("UTF8")) return Charset::Utf8;
+    if (kq::codepage::fromName(name) == kq::codepage::CodePage::Cp1252) return Charset::Win1252;
+    throw Error(QStringLiteral("unknown Firebird character set \"%1\" (use DEFAULT, NONE, WIN1252 or UTF8)").arg(name));
+}
+
+QString charsetName(Charset charset) {
+    switch (charset) {
+    case Charset::DatabaseDefault: return QStringLiteral("DEFAULT");
+    case Charset::None: return QStringLiteral("NONE");
+    case Charset::Win1252: return QStringLiteral("WIN1252");
+    case Charset::Utf8: return QStringLiteral("UTF8");
+    }
+    return {};
+}
+
+ConnectionSettings parseTarget(const QString& target) {
+    static const QRegularExpression hostPattern(QStringLiteral("^[A-Za-z0-9._\\-]+(/[0-9]+)?$"));
+    ConnectionSettings settings;
+    const QString text = target.trimmed();
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const bool driveLetter = colon == 1;
+    if (colon > 0 && !driveLetter && hostPattern.match(text.left(colon)).hasMatch()) {
+        settings.host = text.left(colon);
+        settings.database = text.mid(colon + 1);
+    } else {
+        settings.database = text;
+    }
+    return settings;
+}
+
+namespace {
+
+constexpr unsigned char kAutoCommitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                            isc_tpb_rec_version, isc_tpb_wait};
+
+bool isEmbedded(const ConnectionSettings& settings) { return settings.host.trimmed().isEmpty(); }
+
+QString localPath(const QString& database) { return database; }
+
+// What the client library is given to attach: a local file for the embedded engine, "host[/port]:path"
+// for a server.
+QString attachTarget(const ConnectionSettings& settings) {
+    return isEmbedded(settings) ? localPath(settings.database) : settings.host.trimmed() + QLatin1Char(':') + settings.database;
+}
+
+TextCodec codecFor(Charset charset) {
+    return TextCodec(charset == Charset::Utf8 ? TextCodec::Encoding::Utf8 : TextCodec::Encoding::Win1252);
+}
+
+// The parameter block of an attach or create: user, password (a server checks it; the embedded engine
+// does not), character set, and which provider to use so that a missing engine is reported as such
+// instead of falling back to a server on localhost.
+Ref<Firebird::IXpbBuilder> connectionBlock(Status& status, const ConnectionSettings& settings, const QString& lcCtype) {
+    Ref<Firebird::IXpbBuilder> dpb(util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+    dpb->insertString(&status, isc_dpb_user_name, settings.user.toUtf8().constData());
+    if (!isEmbedded(settings)) dpb->insertString(&status, isc_dpb_password, settings.password.toUtf8().constData());
+    dpb->insertString(&status, isc_dpb_lc_ctype, lcCtype.toLatin1().constData());
+    dpb->insertString(&status, isc_dpb_config,
+                      isEmbedded(settings) ? "Providers=Engine12" : "Providers=Remote");
+    return dpb;
+}
+
+}  // namespace
+
+struct FbConnection::Session {
+    Ref<Firebird::IAttachment> attachment;
+    Ref<Firebird::ITransaction> transaction;  // the caller's, between beginTransaction and commit/rollback
+    Charset charset = Charset::None;
+    TextCodec codec;
+};
+
+struct FbConnection::Outcome {
+    QList<sql::Column> columns;
+    std::vector<sql::Row> rows;
+    std::int64_t affected = 0;
+};
+
+FbConnection::FbConnection(ConnectionSettings settings) : settings_(std::move(settings)) {}
+
+FbConnection::~FbConnection() { close(); }
+
+void FbConnection::createDatabase(const ConnectionSettings& settings, const QString& defaultCharset, bool forcedWrites) {
+    static const QRegularExpression namePattern(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!namePattern.match(defaultCharset).hasMatch())
+        throw Error(QStringLiteral("\"%1\" is no character set name").arg(defaultCharset));
+    const QString target = attachTarget(settings);
+    Status status;
+    try {
+        auto dpb = connectionBlock(status, settings, QStringLiteral("NONE"));
+        dpb->insertString(&status, isc_dpb_set_db_charset, defaultCharset.toLatin1().constData());
+        dpb->insertInt(&status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
+        dpb->insertInt(&status, isc_dpb_force_write, forcedWrites ? 1 : 0);
+        Ref<Firebird::IProvider> provider(master()->getDispatcher());
+        Ref<Firebird::IAttachment> attachment(provider->createDatabase(
+            &status, QFile::encodeName(target).constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
+        attachment->detach(&status);
+        (void)attachment.release();  // detach() released it
+    } catch (const Firebird::FbException& e) {
+        throw Error(QStringLiteral("Could not create the Firebird database %1: %2").arg(target, statusText(e)));
+    }
+}
+
+void FbConnection::attach(Charset charset) {
+    auto session = std::make_unique<Session>();
+    session->charset = charset;
+    session->codec = codecFor(charset);
+    Status status;
+    try {
+        auto dpb = connectionBlock(status, settings_, charsetName(charset));
+        Ref<Firebird::IProvider> provider(master()->getDispatcher());
+        session->attachment.reset(provider->attachDatabase(&status, QFile::encodeName(attachTarget(settings_)).constData(),
+                                                           dpb->getBufferLength(&status), dpb->getBuffer(&status)));
+    } catch (const Firebird::FbException& e) {
+        throw Error(QStringLiteral("Could not open the Firebird database %1: %2").arg(description(), statusText(e)));
+    }
+    session_ = std::move(session);
+}
+
+void FbConnection::open() {
+    close();
+    if (settings_.charset != Charset::DatabaseDefault) {
+        attach(settings_.charset);
+        return;
+    }
+    // Read the database's own character set over a NONE connection, then speak it: WIN1252 as is, anything
+    // else (other than NONE) as UTF8, which the engine converts to and from every character set.
+    attach(Charset::None);
+    const QString own = databaseCharset();
+    if (own == QLatin1String("NONE")) return;
+    close();
+    attach(own == QLatin1String("WIN1252") ? Charset::Win1252 : Charset::Utf8);
+}
+
+QString FbConnection::databaseCharset() {
+    auto rows = query(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"), {});
+    sql::Row row;
+    const QString name = rows->fetch(row) ? row.at(0).toText().trimmed() : QString();
+    return name.isEmpty() ? QStringLiteral("NONE") : name;
+}
+
+void FbConnection::close() {
+    if (!session_) return;
+    auto session = std::move(session_);
+    Status status;
+    try {
+        if (session->transaction) {
+            session->transaction->rollback(&status);
+            (void)session->transaction.release();
+        }
+        session->attachment->detach(&status);
+        (void)session->attachment.release();
+    } catch (const Firebird::FbException&) {
+        // The references still held are released below; the engine then drops the attachment itself.
+    }
+}
+
+bool FbConnection::isOpen() const { return session_ != nullptr; }
+
+Charset FbConnection::activeCharset() const { return session_ ? session_->charset : settings_.charset; }
+
+QString FbConnection::description() const { return attachTarget(settings_); }
+
+void FbConnection::requireOpen() const {
+    if (!session_) throw Error(QStringLiteral("the Firebird database %1 is not open").arg(description()));
+}
+
+namespace {
+
+QString statementForMessage(const QString& sql) {
+    QString text = sql.simplified();
+    if (text.size() > 200) text = text.left(200) + QStringLiteral("...");
+    return text;
+}
+
+bool isCursorStatement(unsigned type) {
+    return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+}
+
+// EXECUTE PROCEDURE answers one row; so does a statement with RETURNING, which the engine reports as the same
+// statement type, but only when it changed a row.
+bool isProcedureCall(const QString& sql) {
+    static const QRegularExpression pattern(QStringLiteral("^\\s*EXECUTE\\s+PROCEDURE\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(sql).hasMatch();
+}
+
+bool isTransactionStatement(unsigned type) {
+    return type == isc_info_sql_stmt_start_trans || type == isc_info_sql_stmt_commit ||
+           type == isc_info_sql_stmt_rollback;
+}
+
+}  // namespace
+
+FbConnection::Outcome FbConnection::run(const QString& sql, const sql::Params& params, sql::ParamStyle style,
+                                        bool wantRows) {
+    requireOpen();
+    const sql::PositionalSql positional =
+        style == sql::ParamStyle::Named ? sql::toPositional(sql) : sql::PositionalSql{sql, {}};
+    const auto text = session_->codec.tryEncode(positional.sql);
+    if (!text)
+        throw Error(QStringLiteral("Cannot transliterate character between character sets - the statement holds "
+                                   "\"%1\", which the connection's character set cannot carry")
+                        .arg(session_->codec.firstUnencodable(positional.sql)));
+
+    Firebird::IAttachment* attachment = session_->attachment.get();
+    Status status;
+    Ref<Firebird::ITransaction> own;
+    Outcome outcome;
+    try {
+        if (!session_->transaction)
+            own.reset(attachment->startTransaction(&status, sizeof kAutoCommitTpb, kAutoCommitTpb));
+        Firebird::ITransaction* transaction = own ? own.get() : session_->transaction.get();
+
+        Ref<Firebird::IStatement> statement(attachment->prepare(&status, transaction, unsigned(text->size()),
+                                                                text->constData(), SQL_DIALECT_V6,
+                                                                Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        const unsigned type = statement->getType(&status);
+        if (isTransactionStatement(type))
+            throw Error(QStringLiteral("transaction statements are not run here: each statement commits on its own"));
+
+        Ref<Firebird::IMessageMetadata> described(statement->getInputMetadata(&status));
+        InputMessage input(attachment, transaction, described.get(), positional.names, params, session_->codec);
+        Ref<Firebird::IMessageMetadata> outputMetadata(statement->getOutputMetadata(&status));
+        OutputRow output(outputMetadata.get(), session_->codec);
+        outcome.columns = output.columns();
+
+        if (isCursorStatement(type)) {
+            Ref<Firebird::IResultSet> cursor(statement->openCursor(&status, transaction, input.metadata(),
+                                                                   input.buffer(), outputMetadata.get(), 0));
+            std::int64_t count = 0;
+            while (cursor->fetchNext(&status, output.buffer()) == Firebird::IStatus::RESULT_OK) {
+                if (wantRows) outcome.rows.push_back(output.read(attachment, transaction));
+                ++count;
+            }
+            cursor->close(&status);
+            (void)cursor.release();  // close() released it
+            outcome.affected = count;
+        } else {
+            const bool returnsRow = !outcome.columns.isEmpty();
+            statement->execute(&status, transaction, input.metadata(), input.buffer(),
+                               returnsRow ? outputMetadata.get() : nullptr, returnsRow ? output.buffer() : nullptr);
+            outcome.affected = std::int64_t(statement->getAffectedRecords(&status));
+            // The engine fills the RETURNING values of an UPDATE or DELETE that changed no row with NULLs;
+            // that is no row.
+            const bool changedNothing = !isProcedureCall(positional.sql) && outcome.affected == 0;
+            if (returnsRow && wantRows && !changedNothing) outcome.rows.push_back(output.read(attachment, transaction));
+        }
+        statement.reset();
+        if (own) {
+            own->commit(&status);
+            (void)own.release();  // commit() released it
+        }
+    } catch (const Firebird::FbException& e) {
+        const QString message = statusText(e);
+        own.reset();  // rolls back
+        throw Error(QStringLiteral("%1 (statement: %2)").arg(message, statementForMessage(sql)));
+    }
+    return outcome;
+}
+
+std::unique_ptr<sql::ResultSet> FbConnection::query(const QString& sql, const sql::Params& params,
+                                                    sql::ParamStyle style) {
+    Outcome outcome = run(sql, params, style, true);
+    return std::make_unique<BufferedResultSet>(std::move(outcome.columns), std::move(outcome.rows));
+}
+
+std::int64_t FbConnection::execute(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
+    return run(sql, params, style, false).affected;
+}
+
+void FbConnection::beginTransaction() {
+    requireOpen();
+    if (session_->transaction) throw Error(QStringLiteral("a transaction is already open on %1").arg(description()));
+    Status status;
+    try {
+        session_->transaction.reset(
+            session_->attachment->startTransaction(&status, sizeof kAutoCommitTpb, kAutoCommitTpb));
+    } catch (const Firebird::FbException& e) {
+        throw Error(QStringLiteral("Could not start a transaction on %1: %2").arg(description(), statusText(e)));
+    }
+}
+
+void FbConnection::commit() {
+    requireOpen();
+    if (!session_->transaction) throw Error(QStringLiteral("no transaction is open on %1").arg(description()));
+    Status status;
+    try {
+        session_->transaction->commit(&status);
+        (void)session_->transaction.release();
+    } catch (const Firebird::FbException& e) {
+        throw Error(QStringLiteral("Could not commit on %1: %2").arg(description(), statusText(e)));
+    }
+}
+
+void FbConnection::rollback() {
+    requireOpen();
+    if (!session_->transaction) throw Error(QStringLiteral("no transaction is open on %1").arg(description()));
+    Status status;
+    try {
+        session_->transaction->rollback(&status);
+        (void)session_->transaction.release();
+    } catch (const Firebird::FbException& e) {
+        session_->transaction.reset();
+        throw Error(QStringLiteral("Could not roll back on %1: %2").arg(description(), statusText(e)));
+    }
+}
+
+bool FbConnection::inTransaction() const { return session_ && session_->transaction; }
+
+namespace {
+
+// RDB$FIELDS.RDB$FIELD_TYPE codes.
+sql::FieldKind kindOfStoredField(int type, int subType, int scale) {
+    switch (type) {
+    case 7:
+    case 8:
+    case 16: return scale < 0 ? sql::FieldKind::Decimal : sql::FieldKind::Integer;
+    case 10:
+    case 11:
+    case 27: return sql::FieldKind::Float;
+    case 12: return sql::FieldKind::Date;
+    case 13: return sql::FieldKind::Time;
+    case 35: return sql::FieldKind::DateTime;
+    case 14:
+    case 37:
+    case 40: return sql::FieldKind::Text;
+    case 23: return sql::FieldKind::Boolean;
+    case 261: return subType == 1 ? sql::FieldKind::Text : sql::FieldKind::Blob;
+    default: return sql::FieldKind::Unknown;
+    }
+}
+
+}  // namespace
+
+QList<sql::Column> FbConnection::tableFields(const QString& table) {
+    static const QString sql = QStringLiteral(
+        "SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE, "
+        "F.RDB$FIELD_PRECISION, F.RDB$CHARACTER_LENGTH "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME = :TABLE_NAME ORDER BY RF.RDB$FIELD_POSITION");
+    // A name written without quotes is stored in upper case; a quoted one as written.
+    for (const QString& name : {table.trimmed(), table.trimmed().toUpper()}) {
+        sql::Params params;
+        params.set(QStringLiteral("TABLE_NAME"), name);
+        auto rows = query(sql, params);
+        QList<sql::Column> fields;
+        sql::Row row;
+        while (rows->fetch(row)) {
+            sql::Column column;
+            column.name = row.at(0).toText().trimmed();
+            const int scale = int(row.at(3).toInt());
+            column.kind = kindOfStoredField(int(row.at(1).toInt()), int(row.at(2).toInt()), scale);
+            column.decimals = scale < 0 ? -scale : 0;
+            column.width = int(column.kind == sql::FieldKind::Text ? row.at(5).toInt() : row.at(4).toInt());
+            fields.append(column);
+        }
+        if (!fields.isEmpty()) return fields;
+    }
+    throw Error(QStringLiteral("table %1 not found in the Firebird database %2").arg(table, description()));
+}
+
+}  // namespace kq::firebird
