@@ -1,0 +1,117 @@
+#pragma once
+
+#include "consoles/ConsoleKind.h"
+#include "consoles/SqlBuilder.h"
+#include "sql/MemTable.h"
+
+#include <QDialog>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace kq::sql {
+class Connection;
+class QueryModel;
+class MemTableModel;
+}  // namespace kq::sql
+namespace kq::ui {
+struct ToolContext;
+class UpperLineEdit;
+class UpperTextEdit;
+}  // namespace kq::ui
+
+namespace kq::consoles {
+
+// The SQL console window shared by the DBF and the Firebird consoles: the SQL field, the statement builder,
+// the result grid (streamed as it scrolls) and the numbered history.
+class TfrmConsole : public QDialog {
+    Q_OBJECT
+public:
+    TfrmConsole(const ConsoleKind& kind, kq::ui::ToolContext& context, QWidget* owner = nullptr);
+    ~TfrmConsole() override;
+
+    // Handlers, public so that window tests can drive them as a click would.
+    void btExecutarClick();
+    void btGerarSQLClick();
+    void btLimparClick();
+    void btHistoricoClick();
+    void btAddCondClick();
+    void btAdicUPDClick();
+    void pLancaCOND(SqlBuilder::ValueType type);
+    void pLancaUPD(SqlBuilder::ValueType type);
+    void btVisCondClick();
+    void btVisUPDClick();
+    void btOcuVisClick();
+    void dbResultadoDblClick();
+    void rdTipoComandoClick();
+
+    QString statusText() const;
+    QString resultCaption() const;
+    bool showsHistory() const { return showingHistory_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWidgets();
+    QWidget* buildBuilderArea();
+    void connectHandlers();
+    void runStatement(const QString& statement);
+    void popTypeMenu(QPushButton* anchor, const QString& row);
+    SqlBuilder::Command chosenCommand() const;
+    void syncBuilderFromPanels();
+
+    ConsoleKind kind_;
+    kq::ui::ToolContext& context_;
+    kq::sql::Connection& connection_;
+    SqlBuilder builder_;
+    QString tipoADD;
+    kq::sql::MemTable cdsHistSQL;
+    bool showingHistory_ = false;
+    QString lastMessage_;  // "%1 registro(s) ..." of the last statement that ran
+    std::int64_t lastAffected_ = 0;
+    qint64 lastElapsedMs_ = 0;
+
+    kq::ui::UpperTextEdit* mmSQL = nullptr;
+    QPushButton* btHistorico = nullptr;
+    kq::ui::UpperLineEdit* edTabela = nullptr;
+    kq::ui::UpperTextEdit* mmCampos = nullptr;
+    kq::ui::UpperLineEdit* edOrdem = nullptr;
+    QButtonGroup* rdTipoComando = nullptr;
+    kq::ui::UpperLineEdit* edCondCampo = nullptr;
+    QComboBox* cbOpWhere = nullptr;
+    kq::ui::UpperLineEdit* edCondValor = nullptr;
+    QPushButton* btAddCond = nullptr;
+    QPushButton* btVisCond = nullptr;
+    QLabel* lbCampoUPD_01 = nullptr;
+    kq::ui::UpperLineEdit* edUpdCampo = nullptr;
+    QLabel* lbCampoUPD_02 = nullptr;
+    kq::ui::UpperLineEdit* edUpdValor = nullptr;
+    QPushButton* btAdicUPD = nullptr;
+    QPushButton* btVisUPD = nullptr;
+    QPushButton* btLimpar = nullptr;
+    QPushButton* btGerarSQL = nullptr;
+    QPushButton* btExecutar = nullptr;
+    QPushButton* btFechar = nullptr;
+    QLabel* pnlRetorno = nullptr;
+    QTableView* dbResultado = nullptr;
+    QLabel* lbStatus = nullptr;
+    QWidget* pnlVis = nullptr;
+    kq::ui::UpperTextEdit* mmCondVis = nullptr;
+    kq::ui::UpperTextEdit* mmUPDVis = nullptr;
+    QPushButton* btOcuVis = nullptr;
+    QMenu* pTipoCampo = nullptr;
+
+    kq::sql::QueryModel* resultModel_ = nullptr;
+    kq::sql::MemTableModel* historyModel_ = nullptr;
+};
+
+}  // namespace kq::consoles
