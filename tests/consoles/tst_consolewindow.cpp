@@ -1,0 +1,137 @@
+#include "FbTestDatabase.h"
+#include "ScriptedDialogs.h"
+#include "TestPaths.h"
+
+#include "consoles/SqlHistory.h"
+#include "consoles/fConsoleFDB.h"
+#include "settings/IniFile.h"
+#include "ui/ToolContext.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using kq::consoles::TfrmConsoleFDB;
+using kq::sql::Params;
+
+namespace {
+
+QPlainTextEdit* sqlField(QWidget& w) { return w.findChild<QPlainTextEdit*>(QStringLiteral("mmSQL")); }
+QTableView* grid(QWidget& w) { return w.findChild<QTableView*>(QStringLiteral("dbResultado")); }
+void click(QWidget& w, const char* name) {
+    auto* b = w.findChild<QPushButton*>(QLatin1String(name));
+    QVERIFY2(b, name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestConsoleWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<kq::test::FbTestDatabases> databases_;
+    std::unique_ptr<kq::firebird::FbConnection> db_;
+    std::unique_ptr<kq::settings::IniFile> ini_;
+    kq::test::ScriptedDialogs dialogs_;
+    std::unique_ptr<kq::ui::ToolContext> context_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        kq::test::usePrivateFirebirdLock();
+        databases_ = std::make_unique<kq::test::FbTestDatabases>();
+        auto settings = databases_->create(QStringLiteral("embedded"));
+        QVERIFY(settings);
+        db_ = kq::test::FbTestDatabases::open(*settings);
+        db_->execute("CREATE TABLE FORMA_PGTO (COD INTEGER, DESCRICAO VARCHAR(40), VALOR NUMERIC(15,2))", {});
+        for (int i = 1; i <= 600; ++i) {
+            Params p;
+            p.set("C", i);
+            p.set("D", i == 1 ? QStringLiteral("CARTÃO DE DÉBITO") : QStringLiteral("FORMA %1").arg(i));
+            p.set("V", kq::Decimal(i * 125, 2));
+            db_->execute("INSERT INTO FORMA_PGTO VALUES (:C, :D, :V)", p);
+        }
+        ini_ = std::make_unique<kq::settings::IniFile>(dir_.filePath("zeZuzurivedaz.ini"));
+        context_ = std::make_unique<kq::ui::ToolContext>(
+            kq::ui::ToolContext{*db_, *db_, *db_, *ini_, dialogs_});
+    }
+
+    void queryCommandAndFailure() {
+        TfrmConsoleFDB w(*context_);
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("ZEZUZURIVEDAZ [CONSOLE FDB]"));
+
+        sqlField(w)->setPlainText("SELECT COD, DESCRICAO, VALOR, CAST('10:30:00' AS TIME) AS HORA\n"
+                                  "FROM FORMA_PGTO ORDER BY COD");
+        click(w, "btExecutar");
+        QVERIFY(dialogs_.errors().isEmpty());
+        QAbstractItemModel* model = grid(w)->model();
+        QVERIFY(model->rowCount() > 0 && model->rowCount() < 600);  // the first batch, not the whole result
+        QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("CARTÃO DE DÉBITO"));
+        QCOMPARE(model->data(model->index(0, 2)).toString(), QStringLiteral("1,25"));
+        QCOMPARE(w.resultCaption(), QStringLiteral("RESULTADO SQL"));
+        QVERIFY(w.statusText().contains(QLatin1String("registro(s) lido(s)")));
+        QVERIFY(!kq::test::buildDir().isEmpty());
+        w.grab().save(kq::test::buildDir() + QStringLiteral("/console_fdb.png"));
+
+        sqlField(w)->setPlainText("UPDATE FORMA_PGTO SET VALOR = VALOR + 1 WHERE COD <= 3");
+        click(w, "btExecutar");
+        QCOMPARE(grid(w)->model()->rowCount(), 0);
+        QCOMPARE(w.statusText().left(24), QStringLiteral("3 registro(s) afetado(s)"));
+
+        const QStringList before = kq::consoles::SqlHistory(*ini_, "SQL_FDB").entries();
+        sqlField(w)->setPlainText("SELECT * FROM TABELA_QUE_NAO_EXISTE");
+        click(w, "btExecutar");
+        QCOMPARE(dialogs_.errors().size(), 1);
+        QVERIFY2(dialogs_.errors().first().contains(QLatin1String("TABELA_QUE_NAO_EXISTE")),
+                 qPrintable(dialogs_.errors().first()));
+        QCOMPARE(kq::consoles::SqlHistory(*ini_, "SQL_FDB").entries(), before);
+        QCOMPARE(grid(w)->model()->rowCount(), 0);  // the window keeps what it showed
+        dialogs_.clearShown();
+    }
+
+    void historyRecall() {
+        TfrmConsoleFDB w(*context_);
+        w.show();
+        const int already = kq::consoles::SqlHistory(*ini_, "SQL_FDB").entries().size();
+        sqlField(w)->setPlainText("SELECT COUNT(*) FROM FORMA_PGTO");
+        click(w, "btExecutar");
+        click(w, "btHistorico");
+        QCOMPARE(w.resultCaption(), QStringLiteral("HISTORICO SQL"));
+        QAbstractItemModel* model = grid(w)->model();
+        QCOMPARE(model->rowCount(), already + 1);
+        QCOMPARE(model->data(model->index(already, 0)).toString(), QStringLiteral("%1").arg(already + 1, 8, 10, QLatin1Char('0')));
+        sqlField(w)->clear();
+        grid(w)->setCurrentIndex(model->index(already, 1));
+        w.dbResultadoDblClick();
+        QCOMPARE(sqlField(w)->toPlainText(), QStringLiteral("SELECT COUNT(*) FROM FORMA_PGTO"));
+    }
+
+    void builderWritesTheStatement() {
+        TfrmConsoleFDB w(*context_);
+        w.show();
+        w.findChild<QLineEdit*>("edTabela")->setText("FORMA_PGTO");
+        w.findChild<QPlainTextEdit*>("mmCampos")->setPlainText("COD");
+        w.findChild<QLineEdit*>("edCondCampo")->setText("DESCRICAO");
+        w.findChild<QComboBox*>("cbOpWhere")->setCurrentText("LIKE");
+        w.findChild<QLineEdit*>("edCondValor")->setText("FORMA 1");
+        w.btAddCondClick();
+        w.pLancaCOND(kq::consoles::SqlBuilder::ValueType::Text);
+        click(w, "btGerarSQL");
+        QCOMPARE(sqlField(w)->toPlainText(), QStringLiteral(" SELECT COD FROM FORMA_PGTO WHERE DESCRICAO LIKE '%FORMA 1%'"));
+        click(w, "btExecutar");
+        QCOMPARE(grid(w)->model()->rowCount(), 110);  // 10..19 and 100..199
+        click(w, "btLimpar");
+        QVERIFY(w.findChild<QLineEdit*>("edTabela")->text().isEmpty());
+        QVERIFY(!sqlField(w)->toPlainText().isEmpty());  // the SQL field stays
+    }
+};
+
+QTEST_MAIN(TestConsoleWindow)
+#include "tst_consolewindow.moc"
