@@ -1,43 +1,366 @@
 #include "dbf/SqlEngine.h"
 
 #include "base/Error.h"
+#include "dbf/FoxDialect.h"
+#include "dbf/ResultConversion.h"
+#include "dbf/SqlFunctions.h"
+#include "dbf/TableHandle.h"
+#include "dbf/VirtualTable.h"
+#include "sql/NamedParams.h"
 
 #include <QDir>
+#include <QSet>
+#include <map>
+#include <set>
+#include <sqlite3.h>
 
 namespace kq::dbf {
+
+namespace {
+
+QString quoted(const QString& name) {
+    QString s = name;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+QString tableKey(const QString& name) {
+    QString key = name.trimmed();
+    if (key.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) key.chop(4);
+    return key.toUpper();
+}
+
+sql::FieldKind fieldKind(const Field& f) {
+    switch (f.type) {
+    case 'C': case 'V': case 'M': return f.isBinary() ? sql::FieldKind::Blob : sql::FieldKind::Text;
+    case 'N': case 'Y': return sql::FieldKind::Decimal;
+    case 'F': case 'B': return sql::FieldKind::Float;
+    case 'I': return sql::FieldKind::Integer;
+    case 'D': return sql::FieldKind::Date;
+    case 'T': return sql::FieldKind::DateTime;
+    case 'L': return sql::FieldKind::Boolean;
+    default: return sql::FieldKind::Blob;
+    }
+}
+
+}  // namespace
 
 struct SqlEngine::Impl {
     QString folder;
     FolderOptions options;
+    TableOptions tableOptions;
+    sqlite3* db = nullptr;
+    ModuleContext module;
+    std::map<QString, std::unique_ptr<TableHandle>> tables;  // by upper-case name
+    QMap<QString, QString> brokenTables;                      // upper-case name -> what is wrong
+    std::set<TableHandle*> openHandles;
+    std::set<TableHandle*> writeTouched;
+    bool statementWrites = false;
+    int activeStatements = 0;
+    bool transaction = false;
+    QSet<QString> indexedWrites;
+
+    ~Impl() {
+        for (auto* h : openHandles) h->closeFile();
+        if (db) sqlite3_close_v2(db);
+    }
+
+    [[noreturn]] void sqlError(const QString& statement) const {
+        throw Error(QStringLiteral("%1\nStatement: %2")
+                        .arg(QString::fromUtf8(sqlite3_errmsg(db)), statement.simplified().left(300)));
+    }
+
+    // Makes every DBF file of the folder a table; answers whether a new one was found.
+    bool scanFolder() {
+        bool added = false;
+        const auto files = QDir(folder).entryInfoList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name);
+        for (const auto& file : files) {
+            const QString name = file.completeBaseName();
+            const QString key = name.toUpper();
+            if (tables.count(key) || brokenTables.contains(key)) continue;
+            try {
+                tables[key] = std::make_unique<TableHandle>(file.absoluteFilePath(), name, tableOptions);
+            } catch (const Error& e) {
+                brokenTables[key] = e.message();
+                continue;
+            }
+            const QByteArray create =
+                QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING dbf(%1)").arg(quoted(name)).toUtf8();
+            char* message = nullptr;
+            if (sqlite3_exec(db, create.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+                brokenTables[key] = QString::fromUtf8(message);
+                tables.erase(key);
+            } else {
+                added = true;
+            }
+            sqlite3_free(message);
+        }
+        return added;
+    }
+
+    TableHandle* find(const QString& name) {
+        const auto it = tables.find(tableKey(name));
+        return it == tables.end() ? nullptr : it->second.get();
+    }
+
+    TableHandle& require(const QString& name) {
+        TableHandle* handle = find(name);
+        if (!handle && scanFolder()) handle = find(name);
+        if (handle) return *handle;
+        if (brokenTables.contains(tableKey(name))) throw Error(brokenTables.value(tableKey(name)));
+        throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"").arg(name, folder));
+    }
+
+    void touched(TableHandle* handle) {
+        openHandles.insert(handle);
+        if (statementWrites && writeTouched.insert(handle).second) handle->setCapturing(true);
+    }
+
+    sqlite3_stmt* prepare(const QString& statement, const sql::Params& params, sql::ParamStyle style) {
+        QString text = translateFoxSql(statement);
+        QStringList names;
+        if (style == sql::ParamStyle::Named) {
+            auto positional = sql::toPositional(text);
+            text = positional.sql;
+            names = positional.names;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        for (int attempt = 0;; ++attempt) {
+            if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, &tail) == SQLITE_OK) break;
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            if (message.startsWith(QStringLiteral("no such table: "))) {
+                const QString missing = message.mid(15).section(u'.', -1);
+                if (attempt == 0 && scanFolder()) continue;
+                if (brokenTables.contains(tableKey(missing))) throw Error(brokenTables.value(tableKey(missing)));
+                throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"\nStatement: %3")
+                                .arg(missing, folder, statement.simplified().left(300)));
+            }
+            sqlError(statement);
+        }
+        if (!stmt) throw Error(QStringLiteral("The statement is empty"));
+        if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+            sqlite3_finalize(stmt);
+            throw Error(QStringLiteral("Only one statement can run at a time\nStatement: %1").arg(statement.simplified().left(300)));
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            if (!params.contains(names[i])) {
+                sqlite3_finalize(stmt);
+                throw Error(QStringLiteral("The parameter :%1 has no value\nStatement: %2")
+                                .arg(names[i], statement.simplified().left(300)));
+            }
+            bind(stmt, i + 1, params.value(names[i]));
+        }
+        return stmt;
+    }
+
+    static void bind(sqlite3_stmt* stmt, int index, const sql::Value& v) {
+        auto bindText = [&](const QString& s) {
+            const QByteArray utf8 = s.toUtf8();
+            sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        };
+        if (v.isNull()) sqlite3_bind_null(stmt, index);
+        else if (v.holds<QString>()) bindText(v.get<QString>());
+        else if (v.holds<std::int64_t>()) sqlite3_bind_int64(stmt, index, v.get<std::int64_t>());
+        else if (v.holds<Decimal>()) {
+            const Decimal d = v.get<Decimal>().normalized();
+            if (d.scale() == 0) sqlite3_bind_int64(stmt, index, d.units());
+            else sqlite3_bind_double(stmt, index, d.toDouble());
+        } else if (v.holds<double>()) sqlite3_bind_double(stmt, index, v.get<double>());
+        else if (v.holds<QDate>()) bindText(v.get<QDate>().toString(QStringLiteral("yyyy-MM-dd")));
+        else if (v.holds<QDateTime>()) bindText(v.get<QDateTime>().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        else if (v.holds<QTime>()) bindText(v.get<QTime>().toString(QStringLiteral("HH:mm:ss")));
+        else if (v.holds<bool>()) sqlite3_bind_int(stmt, index, v.get<bool>() ? 1 : 0);
+        else if (v.holds<QByteArray>()) {
+            const QByteArray& b = v.get<QByteArray>();
+            sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+    }
+
+    void beginStatement(sqlite3_stmt* stmt) {
+        ++activeStatements;
+        statementWrites = !sqlite3_stmt_readonly(stmt);
+        writeTouched.clear();
+    }
+
+    void endWrites(bool succeeded) {
+        for (TableHandle* h : writeTouched) {
+            h->setCapturing(false);
+            if (!transaction) finishHandle(h, succeeded);
+        }
+        writeTouched.clear();
+        statementWrites = false;
+    }
+
+    void finishHandle(TableHandle* h, bool succeeded) {
+        h->finishWrites(succeeded);
+        if (h->wasWritten() && h->isOpen() && h->table().hasIndexFiles()) indexedWrites.insert(h->name());
+    }
+
+    void endStatement() {
+        if (--activeStatements > 0 || transaction) return;
+        for (TableHandle* h : openHandles) h->closeFile();
+        openHandles.clear();
+    }
 };
 
-SqlEngine::SqlEngine(const QString& folder, const FolderOptions& options) : d(std::make_unique<Impl>()) {
+class DbfResultSet : public sql::ResultSet {
+public:
+    DbfResultSet(std::shared_ptr<SqlEngine::Impl> engine, sqlite3_stmt* stmt, const QString& statement)
+        : engine_(std::move(engine)), stmt_(stmt), statement_(statement) {
+        engine_->beginStatement(stmt_);
+        step();
+        // A statement that writes is done with its writes once it has run to its end.
+        const int n = sqlite3_column_count(stmt_);
+        for (int i = 0; i < n; ++i) {
+            described_.push_back(describeColumn(stmt_, i, hasRow_));
+            columns_.append(described_.back().column);
+        }
+    }
+    ~DbfResultSet() override { finish(true); }
+
+    const QList<sql::Column>& columns() const override { return columns_; }
+
+    bool fetch(sql::Row& row) override {
+        if (!hasRow_) return false;
+        row.clear();
+        row.reserve(described_.size());
+        for (int i = 0; i < int(described_.size()); ++i) row.push_back(columnValue(stmt_, i, described_[i]));
+        step();
+        return true;
+    }
+
+private:
+    void step() {
+        if (!stmt_) {
+            hasRow_ = false;
+            return;
+        }
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) {
+            hasRow_ = true;
+            return;
+        }
+        hasRow_ = false;
+        if (rc == SQLITE_DONE) {
+            finish(true);
+            return;
+        }
+        const QString message = QString::fromUtf8(sqlite3_errmsg(engine_->db));
+        finish(false);
+        throw Error(QStringLiteral("%1\nStatement: %2").arg(message, statement_.simplified().left(300)));
+    }
+
+    void finish(bool succeeded) {
+        if (!stmt_) return;
+        engine_->endWrites(succeeded);
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        engine_->endStatement();
+    }
+
+    std::shared_ptr<SqlEngine::Impl> engine_;
+    sqlite3_stmt* stmt_;
+    QString statement_;
+    bool hasRow_ = false;
+    std::vector<ResultColumn> described_;
+    QList<sql::Column> columns_;
+};
+
+SqlEngine::SqlEngine(const QString& folder, const FolderOptions& options) : d(std::make_shared<Impl>()) {
     d->folder = folder;
     d->options = options;
+    const auto page = codepage::fromName(options.codePage);
+    if (!page)
+        throw Error(QStringLiteral("The DBF code page setting \"%1\" names no known code page (use 1252, 850, ...)")
+                        .arg(options.codePage));
+    d->tableOptions.unmarkedCodePage = *page;
+    d->tableOptions.foxProLocksWithoutCdx = options.foxProLocksWithoutCdx;
+    d->tableOptions.lockWaitMs = options.lockWaitMs;
+    if (sqlite3_open_v2(":memory:", &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        throw Error(QStringLiteral("Could not start the SQL engine for \"%1\"").arg(folder));
+    registerFoxFunctions(d->db);
+    Impl* impl = d.get();
+    d->module.findTable = [impl](const QString& name) { return impl->find(name); };
+    d->module.touched = [impl](TableHandle* h) { impl->touched(h); };
+    registerDbfModule(d->db, &d->module);
+    sqlite3_exec(d->db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    d->scanFolder();
 }
 
 SqlEngine::~SqlEngine() = default;
 
-static Error notYet() { return Error(QStringLiteral("SQL over DBF folders is not available in this build yet")); }
-
-std::unique_ptr<sql::ResultSet> SqlEngine::query(const QString&, const sql::Params&, sql::ParamStyle) {
-    throw notYet();
+std::unique_ptr<sql::ResultSet> SqlEngine::query(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
+    sqlite3_stmt* stmt = d->prepare(sql, params, style);
+    return std::make_unique<DbfResultSet>(d, stmt, sql);
 }
-std::int64_t SqlEngine::execute(const QString&, const sql::Params&, sql::ParamStyle) { throw notYet(); }
-void SqlEngine::beginTransaction() { throw notYet(); }
-void SqlEngine::commit() { throw notYet(); }
-void SqlEngine::rollback() { throw notYet(); }
-bool SqlEngine::inTransaction() const { return false; }
-QList<sql::Column> SqlEngine::tableFields(const QString&) { throw notYet(); }
+
+std::int64_t SqlEngine::execute(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
+    sqlite3_stmt* stmt = d->prepare(sql, params, style);
+    const bool readOnly = sqlite3_stmt_readonly(stmt);
+    d->beginStatement(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    const bool ok = rc == SQLITE_DONE;
+    const QString message = ok ? QString() : QString::fromUtf8(sqlite3_errmsg(d->db));
+    const std::int64_t changed = readOnly ? -1 : sqlite3_changes64(d->db);
+    d->endWrites(ok);
+    sqlite3_finalize(stmt);
+    d->endStatement();
+    if (!ok) throw Error(QStringLiteral("%1\nStatement: %2").arg(message, sql.simplified().left(300)));
+    return changed;
+}
+
+void SqlEngine::beginTransaction() {
+    if (d->transaction) throw Error(QStringLiteral("A transaction is already open on \"%1\"").arg(d->folder));
+    d->transaction = true;
+}
+
+void SqlEngine::commit() {
+    if (!d->transaction) return;
+    d->transaction = false;
+    for (TableHandle* h : d->openHandles) d->finishHandle(h, true);
+    ++d->activeStatements;
+    d->endStatement();
+}
+
+void SqlEngine::rollback() {
+    if (!d->transaction) return;
+    d->transaction = false;
+    for (TableHandle* h : d->openHandles) d->finishHandle(h, false);
+    ++d->activeStatements;
+    d->endStatement();
+}
+
+bool SqlEngine::inTransaction() const { return d->transaction; }
+
+QList<sql::Column> SqlEngine::tableFields(const QString& table) {
+    const TableHandle& handle = d->require(table);
+    QList<sql::Column> columns;
+    for (const auto& f : handle.structure().fields)
+        columns.append({f.name, fieldKind(f), f.length, f.type == 'Y' ? 4 : f.decimals});
+    return columns;
+}
 
 QStringList SqlEngine::tableNames() const {
+    d->scanFolder();
     QStringList names;
-    const auto files = QDir(d->folder).entryInfoList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const auto& file : files) names << file.completeBaseName();
+    for (const auto& [key, handle] : d->tables) names << handle->name();
     return names;
 }
 
-std::unique_ptr<sql::ResultSet> SqlEngine::openTable(const QString&) { throw notYet(); }
-QStringList SqlEngine::writtenTablesWithIndexFiles() const { return {}; }
+std::unique_ptr<sql::ResultSet> SqlEngine::openTable(const QString& table) {
+    const TableHandle& handle = d->require(table);
+    return query(QStringLiteral("SELECT * FROM %1").arg(quoted(handle.name())), {}, sql::ParamStyle::None);
+}
+
+QStringList SqlEngine::writtenTablesWithIndexFiles() const {
+    QStringList names(d->indexedWrites.begin(), d->indexedWrites.end());
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
 
 }  // namespace kq::dbf

@@ -8,7 +8,7 @@
 
 namespace kq::dbf {
 
-// The SQL side of a folder connection: one SQLite database in memory whose tables are the folder's DBF
+// The SQL side of a folder connection: one in-memory SQLite database whose tables are the folder's DBF
 // files, reached as virtual tables.
 class SqlEngine {
 public:
@@ -30,9 +30,10 @@ public:
     std::unique_ptr<sql::ResultSet> openTable(const QString& table);
     QStringList writtenTablesWithIndexFiles() const;
 
-private:
     struct Impl;
-    std::unique_ptr<Impl> d;
+
+private:
+    std::shared_ptr<Impl> d;
 };
 
 }  // namespace kq::dbf

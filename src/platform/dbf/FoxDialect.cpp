@@ -1,0 +1,394 @@
+#include "dbf/FoxDialect.h"
+
+#include "base/Error.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QStringList>
+#include <vector>
+
+namespace kq::dbf {
+
+namespace {
+
+enum class Kind { Space, Comment, String, Word, Number, Param, Punct };
+
+struct Token {
+    Kind kind;
+    QString text;
+};
+
+[[noreturn]] void unsupported(const QString& what, const QString& statement) {
+    throw Error(QStringLiteral("The DBF engine cannot run %1 in: %2").arg(what, statement.simplified().left(200)));
+}
+
+bool isWordStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+QString quoteString(const QString& inner) {
+    QString s = inner;
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
+QString dateLiteral(const QString& body, const QString& statement) {
+    // body is what stands between the braces.
+    QString text = body.trimmed();
+    if (text.isEmpty() || text == u"^" || text == u"/  /" || text == u"//") return QStringLiteral("NULL");
+    if (text.startsWith(u'^')) text = text.mid(1).trimmed();
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T,]+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?$)"));
+    static const QRegularExpression american(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{2,4})$)"));
+    int year = 0, month = 0, day = 0;
+    QString timePart;
+    if (const auto m = iso.match(text); m.hasMatch()) {
+        year = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
+        if (!m.captured(4).isEmpty()) {
+            int hour = m.captured(4).toInt();
+            const QString ampm = m.captured(7).toUpper();
+            if (ampm == u"PM" && hour < 12) hour += 12;
+            if (ampm == u"AM" && hour == 12) hour = 0;
+            timePart = QStringLiteral(" %1:%2:%3")
+                           .arg(hour, 2, 10, QLatin1Char('0'))
+                           .arg(m.captured(5))
+                           .arg(m.captured(6).isEmpty() ? QStringLiteral("00") : m.captured(6));
+        }
+    } else if (const auto a = american.match(text); a.hasMatch()) {
+        month = a.captured(1).toInt();
+        day = a.captured(2).toInt();
+        year = a.captured(3).toInt();
+        if (year < 100) year += year < 50 ? 2000 : 1900;
+    } else {
+        unsupported(QStringLiteral("the date literal {%1}").arg(body), statement);
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid()) unsupported(QStringLiteral("the invalid date {%1}").arg(body), statement);
+    return quoteString(date.toString(QStringLiteral("yyyy-MM-dd")) + timePart);
+}
+
+std::vector<Token> tokenize(const QString& s) {
+    std::vector<Token> tokens;
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = s.at(i);
+        const int start = i;
+        if (c.isSpace()) {
+            while (i < n && s.at(i).isSpace()) ++i;
+            tokens.push_back({Kind::Space, s.mid(start, i - start)});
+        } else if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
+            while (i < n && s.at(i) != u'\n') ++i;
+            tokens.push_back({Kind::Comment, s.mid(start, i - start)});
+        } else if (c == u'&' && i + 1 < n && s.at(i + 1) == u'&') {
+            while (i < n && s.at(i) != u'\n') ++i;
+            tokens.push_back({Kind::Comment, QStringLiteral("--") + s.mid(start + 2, i - start - 2)});
+        } else if (c == u'&') {
+            unsupported(QStringLiteral("macro substitution (&)"), s);
+        } else if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
+            const int end = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            tokens.push_back({Kind::Comment, s.mid(start, i - start)});
+        } else if (c == u'\'') {
+            ++i;
+            while (i < n) {
+                if (s.at(i) == u'\'') {
+                    if (i + 1 < n && s.at(i + 1) == u'\'') {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            if (i >= n) unsupported(QStringLiteral("an unterminated string"), s);
+            ++i;
+            tokens.push_back({Kind::String, s.mid(start, i - start)});
+        } else if (c == u'"') {
+            // FoxPro takes "..." as a string, not as a quoted name.
+            const int end = s.indexOf(u'"', i + 1);
+            if (end < 0) unsupported(QStringLiteral("an unterminated string"), s);
+            tokens.push_back({Kind::String, quoteString(s.mid(i + 1, end - i - 1))});
+            i = end + 1;
+        } else if (c == u'{') {
+            const int end = s.indexOf(u'}', i + 1);
+            if (end < 0) unsupported(QStringLiteral("an unterminated date literal"), s);
+            tokens.push_back({Kind::Number, dateLiteral(s.mid(i + 1, end - i - 1), s)});
+            i = end + 1;
+        } else if (c == u'.' && i + 1 < n && s.at(i + 1).isLetter()) {
+            int j = i + 1;
+            while (j < n && s.at(j).isLetter()) ++j;
+            const QString word = s.mid(i + 1, j - i - 1).toUpper();
+            if (j < n && s.at(j) == u'.' &&
+                (word == u"T" || word == u"F" || word == u"Y" || word == u"N" || word == u"NULL" || word == u"AND" ||
+                 word == u"OR" || word == u"NOT")) {
+                QString out = word;
+                if (word == u"T" || word == u"Y") out = QStringLiteral("1");
+                else if (word == u"F" || word == u"N") out = QStringLiteral("0");
+                if (word.size() > 1 && word != u"NULL") tokens.push_back({Kind::Word, u' ' + out + u' '});
+                else tokens.push_back({Kind::Number, out});
+                i = j + 1;
+            } else {
+                tokens.push_back({Kind::Punct, QStringLiteral(".")});
+                ++i;
+            }
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s.at(i + 1).isDigit())) {
+            while (i < n && (s.at(i).isDigit() || (s.at(i) == u'.' && !(i + 1 < n && s.at(i + 1).isLetter())))) ++i;
+            if (i < n && (s.at(i) == u'e' || s.at(i) == u'E')) {
+                ++i;
+                if (i < n && (s.at(i) == u'+' || s.at(i) == u'-')) ++i;
+                while (i < n && s.at(i).isDigit()) ++i;
+            }
+            tokens.push_back({Kind::Number, s.mid(start, i - start)});
+        } else if (c == u':' && i + 1 < n && isWordChar(s.at(i + 1))) {
+            ++i;
+            while (i < n && isWordChar(s.at(i))) ++i;
+            tokens.push_back({Kind::Param, s.mid(start, i - start)});
+        } else if (c == u'?') {
+            ++i;
+            tokens.push_back({Kind::Param, QStringLiteral("?")});
+        } else if (isWordStart(c)) {
+            while (i < n && isWordChar(s.at(i))) ++i;
+            tokens.push_back({Kind::Word, s.mid(start, i - start)});
+        } else if (c == u'[' ) {
+            const int end = s.indexOf(u']', i + 1);
+            if (end < 0) unsupported(QStringLiteral("an unterminated [string]"), s);
+            tokens.push_back({Kind::String, quoteString(s.mid(i + 1, end - i - 1))});
+            i = end + 1;
+        } else {
+            static const QStringList twoChar = {QStringLiteral("=="), QStringLiteral("!="), QStringLiteral("<>"),
+                                                QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("||"),
+                                                QStringLiteral("**")};
+            const QString two = s.mid(i, 2);
+            if (twoChar.contains(two)) {
+                tokens.push_back({Kind::Punct, two});
+                i += 2;
+            } else {
+                tokens.push_back({Kind::Punct, QString(c)});
+                ++i;
+            }
+        }
+    }
+    return tokens;
+}
+
+bool isSignificant(const Token& t) { return t.kind != Kind::Space && t.kind != Kind::Comment; }
+
+class Rewriter {
+public:
+    Rewriter(std::vector<Token> tokens, const QString& statement) : t_(std::move(tokens)), statement_(statement) {}
+
+    QString run() {
+        checkCommand();
+        stripDbfExtensions();
+        renameFunctions();
+        simpleOperators();
+        containedIn();
+        comparisons();
+        top();
+        QString out;
+        for (const auto& tok : t_) out += tok.text;
+        return out;
+    }
+
+private:
+    int next(int i) const {
+        for (++i; i < int(t_.size()); ++i)
+            if (isSignificant(t_[i])) return i;
+        return -1;
+    }
+    int prev(int i) const {
+        for (--i; i >= 0; --i)
+            if (isSignificant(t_[i])) return i;
+        return -1;
+    }
+    bool is(int i, const char* text) const {
+        return i >= 0 && i < int(t_.size()) && t_[i].text.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+    }
+    bool isWord(int i) const { return i >= 0 && t_[i].kind == Kind::Word; }
+
+    int matchingClose(int open) const {
+        int depth = 0;
+        for (int i = open; i < int(t_.size()); ++i) {
+            if (t_[i].kind != Kind::Punct) continue;
+            if (t_[i].text == u"(") ++depth;
+            else if (t_[i].text == u")" && --depth == 0) return i;
+        }
+        unsupported(QStringLiteral("unbalanced parentheses"), statement_);
+    }
+    int matchingOpen(int close) const {
+        int depth = 0;
+        for (int i = close; i >= 0; --i) {
+            if (t_[i].kind != Kind::Punct) continue;
+            if (t_[i].text == u")") ++depth;
+            else if (t_[i].text == u"(" && --depth == 0) return i;
+        }
+        unsupported(QStringLiteral("unbalanced parentheses"), statement_);
+    }
+
+    // The last token of the operand that starts at significant token i, or -1 when it is not a simple one.
+    int operandEnd(int i) const {
+        if (i < 0) return -1;
+        if (t_[i].kind == Kind::Punct && (t_[i].text == u"-" || t_[i].text == u"+")) return operandEnd(next(i));
+        if (t_[i].kind == Kind::Punct && t_[i].text == u"(") return matchingClose(i);
+        if (t_[i].kind == Kind::String || t_[i].kind == Kind::Number || t_[i].kind == Kind::Param) return i;
+        if (t_[i].kind != Kind::Word) return -1;
+        static const QStringList keywords = {QStringLiteral("CASE"), QStringLiteral("NOT"), QStringLiteral("SELECT"),
+                                             QStringLiteral("EXISTS"), QStringLiteral("ALL"), QStringLiteral("ANY")};
+        if (keywords.contains(t_[i].text.toUpper())) return -1;
+        int end = i;
+        for (int j = next(end); j >= 0 && is(j, ".") && isWord(next(j)); j = next(end)) end = next(j);
+        if (const int j = next(end); j >= 0 && is(j, "(")) end = matchingClose(j);
+        return end;
+    }
+    // The first token of the operand that ends at significant token i, or -1.
+    int operandStart(int i) const {
+        if (i < 0) return -1;
+        int start = i;
+        if (is(i, ")")) {
+            start = matchingOpen(i);
+            const int before = prev(start);
+            if (isWord(before)) start = before;
+        } else if (!(t_[i].kind == Kind::String || t_[i].kind == Kind::Number || t_[i].kind == Kind::Param ||
+                     t_[i].kind == Kind::Word)) {
+            return -1;
+        }
+        for (int p = prev(start); p >= 0 && is(p, ".") && isWord(prev(p)); p = prev(start)) start = prev(p);
+        return start;
+    }
+
+    void checkCommand() {
+        const int first = next(-1);
+        if (first < 0) return;
+        static const QStringList commands = {
+            QStringLiteral("SET"),    QStringLiteral("USE"),     QStringLiteral("PACK"),   QStringLiteral("ZAP"),
+            QStringLiteral("REPLACE"), QStringLiteral("APPEND"),  QStringLiteral("INDEX"),  QStringLiteral("REINDEX"),
+            QStringLiteral("CREATE"), QStringLiteral("ALTER"),   QStringLiteral("DROP"),   QStringLiteral("BROWSE"),
+            QStringLiteral("ATTACH"), QStringLiteral("DETACH"),  QStringLiteral("PRAGMA"), QStringLiteral("VACUUM")};
+        if (isWord(first) && commands.contains(t_[first].text.toUpper()))
+            unsupported(QStringLiteral("the command %1").arg(t_[first].text.toUpper()), statement_);
+        for (const auto& tok : t_)
+            if (tok.kind == Kind::Punct && (tok.text == u"**" || tok.text == u"^"))
+                unsupported(QStringLiteral("the power operator %1").arg(tok.text), statement_);
+    }
+
+    void stripDbfExtensions() {
+        for (int i = 0; i < int(t_.size()); ++i) {
+            if (!isWord(i)) continue;
+            const int dot = next(i);
+            if (dot != i + 1 || !is(dot, ".")) continue;
+            const int ext = next(dot);
+            if (ext != dot + 1 || !is(ext, "dbf") || is(next(ext), "(")) continue;
+            t_[dot].text.clear();
+            t_[ext].text.clear();
+            t_[dot].kind = t_[ext].kind = Kind::Space;
+        }
+    }
+
+    void renameFunctions() {
+        for (int i = 0; i < int(t_.size()); ++i) {
+            if (!isWord(i) || !is(next(i), "(")) continue;
+            const QString upper = t_[i].text.toUpper();
+            if (upper == u"LEFT" || upper == u"RIGHT") {
+                t_[i].text = QStringLiteral("FOX_") + upper;
+            } else if (upper == u"BETWEEN") {
+                // Only the function form: the operator form has an operand before it.
+                const int p = prev(i);
+                const bool afterOperand = p >= 0 && (t_[p].kind == Kind::String || t_[p].kind == Kind::Number ||
+                                                     t_[p].kind == Kind::Param || is(p, ")") ||
+                                                     (isWord(p) && !isKeywordBeforeExpression(p)));
+                if (!afterOperand) t_[i].text = QStringLiteral("FOX_BETWEEN");
+            }
+        }
+    }
+    bool isKeywordBeforeExpression(int i) const {
+        static const QStringList words = {QStringLiteral("SELECT"), QStringLiteral("WHERE"), QStringLiteral("AND"),
+                                          QStringLiteral("OR"),     QStringLiteral("NOT"),   QStringLiteral("WHEN"),
+                                          QStringLiteral("THEN"),   QStringLiteral("ELSE"),  QStringLiteral("ON"),
+                                          QStringLiteral("HAVING"), QStringLiteral("SET"),   QStringLiteral("BY"),
+                                          QStringLiteral("DISTINCT"), QStringLiteral("RETURN")};
+        return words.contains(t_[i].text.toUpper());
+    }
+
+    void simpleOperators() {
+        for (int i = 0; i < int(t_.size()); ++i) {
+            auto& tok = t_[i];
+            if (tok.kind != Kind::Punct) continue;
+            if (tok.text == u"#") tok.text = QStringLiteral("<>");
+            else if (tok.text == u"!") tok.text = QStringLiteral(" NOT ");
+            else if (tok.text == u"/") tok.text = QStringLiteral("* 1.0 /");
+        }
+    }
+
+    void containedIn() {
+        for (int i = 0; i < int(t_.size()); ++i) {
+            if (t_[i].kind != Kind::Punct || t_[i].text != u"$") continue;
+            const int leftEnd = prev(i), rightStart = next(i);
+            const int leftStart = operandStart(leftEnd), rightEnd = operandEnd(rightStart);
+            if (leftStart < 0 || rightEnd < 0) unsupported(QStringLiteral("this use of $"), statement_);
+            QString left, right;
+            for (int k = leftStart; k <= leftEnd; ++k) left += t_[k].text;
+            for (int k = rightStart; k <= rightEnd; ++k) right += t_[k].text;
+            for (int k = leftStart; k <= rightEnd; ++k) {
+                t_[k].text.clear();
+                t_[k].kind = Kind::Space;
+            }
+            t_[leftStart] = {Kind::Word, QStringLiteral("FOX_CONTAINS(%1, %2)").arg(left, right)};
+        }
+    }
+
+    void comparisons() {
+        for (int i = 0; i < int(t_.size()); ++i) {
+            if (t_[i].kind != Kind::Punct) continue;
+            const QString op = t_[i].text;
+            QString collation;
+            if (op == u"=" || op == u"<>" || op == u"!=") collation = QStringLiteral(" COLLATE FOXEQ");
+            else if (op == u"==") {
+                t_[i].text = QStringLiteral("=");
+                collation = QStringLiteral(" COLLATE BINARY");
+            } else continue;
+            const int end = operandEnd(next(i));
+            if (end < 0) continue;
+            t_[end].text += collation;
+        }
+    }
+
+    void top() {
+        for (int i = 0; i < int(t_.size()); ++i) {
+            if (!is(i, "TOP")) continue;
+            int p = prev(i);
+            if (is(p, "DISTINCT") || is(p, "ALL")) p = prev(p);
+            if (!is(p, "SELECT")) continue;
+            const int count = next(i);
+            if (count < 0 || t_[count].kind != Kind::Number) unsupported(QStringLiteral("TOP without a number"), statement_);
+            const QString n = t_[count].text;
+            int after = next(count);
+            if (is(after, "PERCENT")) unsupported(QStringLiteral("TOP ... PERCENT"), statement_);
+            t_[i].text.clear();
+            t_[count].text.clear();
+            // The end of this SELECT: the parenthesis closing its level, a ";" or the end of the text.
+            int depth = 0, k = i;
+            for (; k < int(t_.size()); ++k) {
+                if (t_[k].kind != Kind::Punct) continue;
+                if (t_[k].text == u"(") ++depth;
+                else if (t_[k].text == u")" && depth-- == 0) break;
+                else if (t_[k].text == u";" && depth == 0) break;
+            }
+            const QString limit = QStringLiteral(" LIMIT ") + n + u' ';
+            if (k >= int(t_.size())) t_.push_back({Kind::Space, limit});
+            else t_.insert(t_.begin() + k, {Kind::Space, limit});
+        }
+    }
+
+    std::vector<Token> t_;
+    QString statement_;
+};
+
+}  // namespace
+
+QString translateFoxSql(const QString& statement) {
+    return Rewriter(tokenize(statement), statement).run();
+}
+
+}  // namespace kq::dbf

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dbf/DbfTable.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <optional>
+#include <vector>
+
+struct sqlite3_value;
+
+namespace kq::dbf {
+
+// Record numbers by the value of one field, for equality and IN lookups. Character keys ignore trailing
+// blanks (as "=" does); numbers and dates are keyed by their value. Built by one pass over the file and
+// valid while the file's stamp is unchanged; our own writes keep it current.
+class HashIndex {
+public:
+    static bool canIndex(const Field& field);
+    HashIndex(DbfTable& table, int fieldIndex);
+
+    const FileStamp& stamp() const { return stamp_; }
+    void setStamp(const FileStamp& stamp) { stamp_ = stamp; }
+
+    QByteArray keyOfRecord(const uchar* record) const;
+    // The key an SQL value would have in this field, or nothing when no record can equal it.
+    std::optional<QByteArray> keyOfValue(sqlite3_value* value) const;
+    const std::vector<quint32>* find(const QByteArray& key) const;
+    // Keeps the index current after we rewrote or appended a record.
+    void update(quint32 recordNumber, const std::optional<QByteArray>& oldKey, const QByteArray& newKey);
+
+private:
+    const Field field_;
+    const FieldCodec& codec_;
+    FileStamp stamp_;
+    QHash<QByteArray, std::vector<quint32>> records_;
+};
+
+}  // namespace kq::dbf
