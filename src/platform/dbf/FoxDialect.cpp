@@ -181,6 +181,7 @@ public:
 
     QString run() {
         checkCommand();
+        quoteFileNames();
         stripDbfExtensions();
         renameFunctions();
         simpleOperators();
@@ -271,6 +272,20 @@ private:
         for (const auto& tok : t_)
             if (tok.kind == Kind::Punct && (tok.text == u"**" || tok.text == u"^"))
                 unsupported(QStringLiteral("the power operator %1").arg(tok.text), statement_);
+    }
+
+    // A table named by its file with another extension ("FROM ITENS.ATU") becomes one quoted name.
+    void quoteFileNames() {
+        for (int i = 0; i < int(t_.size()); ++i) {
+            if (!(is(i, "FROM") || is(i, "INTO") || is(i, "UPDATE") || is(i, "JOIN"))) continue;
+            const int name = next(i);
+            if (!isWord(name)) continue;
+            const int dot = name + 1, ext = name + 2;
+            if (ext >= int(t_.size()) || !is(dot, ".") || !isWord(ext) || is(ext, "dbf")) continue;
+            t_[name].text = u'"' + t_[name].text + u'.' + t_[ext].text + u'"';
+            t_[dot] = {Kind::Space, QString()};
+            t_[ext] = {Kind::Space, QString()};
+        }
     }
 
     void stripDbfExtensions() {

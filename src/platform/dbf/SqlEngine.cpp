@@ -98,6 +98,29 @@ struct SqlEngine::Impl {
         return added;
     }
 
+    // A table named by its file with an extension other than .dbf ("ITENS.ATU"), registered on first use.
+    bool registerFile(const QString& name) {
+        if (!name.contains(u'.') || tableKey(name) != name.toUpper() || tables.count(tableKey(name))) return false;
+        const auto files = QDir(folder).entryInfoList(QDir::Files);
+        for (const auto& file : files) {
+            if (file.fileName().compare(name, Qt::CaseInsensitive) != 0) continue;
+            try {
+                tables[tableKey(name)] = std::make_unique<TableHandle>(file.absoluteFilePath(), file.fileName(), tableOptions);
+            } catch (const Error& e) {
+                brokenTables[tableKey(name)] = e.message();
+                return false;
+            }
+            const QByteArray create =
+                QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING dbf(%1)").arg(quoted(file.fileName())).toUtf8();
+            if (sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                tables.erase(tableKey(name));
+                return false;
+            }
+            return true;
+        }
+        return false;
+    }
+
     TableHandle* find(const QString& name) {
         const auto it = tables.find(tableKey(name));
         return it == tables.end() ? nullptr : it->second.get();
@@ -105,7 +128,7 @@ struct SqlEngine::Impl {
 
     TableHandle& require(const QString& name) {
         TableHandle* handle = find(name);
-        if (!handle && scanFolder()) handle = find(name);
+        if (!handle && (registerFile(name.trimmed()) || scanFolder())) handle = find(name);
         if (handle) return *handle;
         if (brokenTables.contains(tableKey(name))) throw Error(brokenTables.value(tableKey(name)));
         throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"").arg(name, folder));
@@ -131,8 +154,11 @@ struct SqlEngine::Impl {
             if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, &tail) == SQLITE_OK) break;
             const QString message = QString::fromUtf8(sqlite3_errmsg(db));
             if (message.startsWith(QStringLiteral("no such table: "))) {
-                const QString missing = message.mid(15).section(u'.', -1);
-                if (attempt == 0 && scanFolder()) continue;
+                QString missing = message.mid(15);
+                if (attempt == 0 && (registerFile(missing) || scanFolder())) continue;
+                if (missing.startsWith(QStringLiteral("main."), Qt::CaseInsensitive) ||
+                    missing.startsWith(QStringLiteral("temp."), Qt::CaseInsensitive))
+                    missing = missing.section(u'.', 1);
                 if (brokenTables.contains(tableKey(missing))) throw Error(brokenTables.value(tableKey(missing)));
                 throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"\nStatement: %3")
                                 .arg(missing, folder, statement.simplified().left(300)));

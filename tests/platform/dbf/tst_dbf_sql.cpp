@@ -279,6 +279,20 @@ private Q_SLOTS:
         QCOMPARE(row[3].toDecimal(), kq::Decimal(10, 0));
     }
 
+    // The update table of "COPIA TABELA DBF" is a DBF file with the extension .ATU.
+    void tablesByFileName() {
+        Folder folder;
+        dbf::createTable(folder.dir.filePath(QStringLiteral("ITENS.ATU")), TableFormat::DBase3,
+                         {{QStringLiteral("CODIG"), 'C', 13}, {QStringLiteral("VENDA"), 'N', 10, 2}}, 0x03);
+        QCOMPARE(folder.connection.tableFields(QStringLiteral("itens.atu")).size(), 2);
+        QCOMPARE(folder.connection.execute("INSERT INTO ITENS.ATU (CODIG, VENDA) SELECT CODIG, VENDA FROM ITENS.DBF", {}), 4);
+        QCOMPARE(folder.rows("SELECT COUNT(*), SUM(VENDA) FROM itens.atu"), QStringLiteral("4|49.48"));
+        auto table = folder.connection.openTable(QStringLiteral("ITENS.ATU"));
+        sql::Row row;
+        QVERIFY(table->fetch(row));
+        QCOMPARE(row[0].toText(), code(1));
+    }
+
     // Machine order follows the table's code page: in CP850 Ç (0x80) sorts before É (0x90) and Ã (0xC7).
     void machineOrderCp850() {
         QTemporaryDir dir;
