@@ -1,0 +1,166 @@
+#include "DbfFixtures.h"
+#include "base/Error.h"
+#include "dbf/Bytes.h"
+#include "dbf/FolderConnection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kq;
+using dbf::FolderConnection;
+using dbf::TableFormat;
+
+namespace {
+
+QString queryText(FolderConnection& c, const QString& statement) {
+    auto rs = c.query(statement, {});
+    sql::Row row;
+    QStringList rows;
+    while (rs->fetch(row)) {
+        QStringList cells;
+        for (const auto& v : row) cells << v.toText();
+        rows << cells.join(u'|');
+    }
+    return rows.join(u';');
+}
+
+// Another program holding a one-byte lock (a classic fcntl lock, as the xBase programs on Linux take) or
+// an exclusive flock (Harbour's exclusive open) on a file until it is killed.
+class LockHolder {
+public:
+    LockHolder(const QString& path, const QString& how, quint64 offset) {
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, fcntl, os, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+if sys.argv[2] == 'flock':
+    fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+else:
+    fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, int(sys.argv[3]))
+print('locked', flush=True)
+time.sleep(60)
+)"),
+                        path, how, QString::number(offset)});
+        ready_ = process_.waitForReadyRead(20000) && process_.readAll().startsWith("locked");
+    }
+    ~LockHolder() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    bool ready() const { return ready_; }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+};
+
+}  // namespace
+
+class TestDbfConcurrency : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Two writer processes append 5,000 rows each and update the same records: nothing is lost or torn and
+    // the header count matches the file.
+    void twoWritersAppendAndUpdate() {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("LOG.DBF"));
+        dbf::createTable(log, TableFormat::DBase3,
+                         {{QStringLiteral("WRITER"), 'N', 2}, {QStringLiteral("SEQ"), 'N', 6},
+                          {QStringLiteral("PAYLOAD"), 'C', 60}},
+                         0x03);
+        const QString counters = dir.filePath(QStringLiteral("COUNTERS.DBF"));
+        dbf::createTable(counters, TableFormat::DBase3, {{QStringLiteral("N"), 'N', 8}}, 0x03);
+        for (int i = 0; i < 5; ++i) test::appendRecord(counters, {0});
+
+        const QString writer = QCoreApplication::applicationDirPath() + QStringLiteral("/dbf_writer");
+        const int perWriter = 5000;
+        QProcess a, b;
+        a.start(writer, {dir.path(), QStringLiteral("1"), QString::number(perWriter)});
+        b.start(writer, {dir.path(), QStringLiteral("2"), QString::number(perWriter)});
+        QVERIFY(a.waitForFinished(300000));
+        QVERIFY(b.waitForFinished(300000));
+        QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());
+        QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
+
+        FolderConnection c(FolderConnection::connectionString(dir.path()));
+        c.open();
+        QCOMPARE(queryText(c, QStringLiteral("SELECT WRITER, COUNT(*), COUNT(DISTINCT SEQ), MIN(SEQ), MAX(SEQ) FROM LOG "
+                                             "GROUP BY WRITER")),
+                 QStringLiteral("1|5000|5000|1|5000;2|5000|5000|1|5000"));
+        QCOMPARE(queryText(c, QStringLiteral("SELECT COUNT(*) FROM LOG WHERE PAYLOAD <> "
+                                             "REPLICATE('W' || WRITER || '-S' || SEQ || '-', 3)")),
+                 QStringLiteral("0"));
+        QCOMPARE(queryText(c, QStringLiteral("SELECT SUM(N) FROM COUNTERS")), QString::number(2 * perWriter / 10));
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray header = file.read(32);
+        const auto* h = reinterpret_cast<const uchar*>(header.constData());
+        QCOMPARE(dbf::readLe32(h + 4), quint32(2 * perWriter));
+        QCOMPARE(file.size() - dbf::readLe16(h + 8), qint64(2 * perWriter) * dbf::readLe16(h + 10) + 1);  // + EOF mark
+    }
+
+    // A record another program holds locked makes our update wait, then fail with a clear error; the lock
+    // offset follows the table's scheme.
+    void lockedRecordFailsAfterWaiting_data() {
+        QTest::addColumn<bool>("withCdx");
+        QTest::addColumn<quint64>("offset");
+        QTest::newRow("Clipper record 2") << false << quint64(1000000000ull + 2);
+        QTest::newRow("FoxPro with CDX record 2") << true << quint64(0x7FFFFFFEull - 2);
+    }
+    void lockedRecordFailsAfterWaiting() {
+        QFETCH(bool, withCdx);
+        QFETCH(quint64, offset);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ITENS.DBF"));
+        dbf::createTable(path, TableFormat::DBase3, {{QStringLiteral("N"), 'N', 4}}, 0x03);
+        for (int i = 1; i <= 3; ++i) test::appendRecord(path, {i});
+        if (withCdx) {
+            QFile cdx(dir.filePath(QStringLiteral("ITENS.CDX")));
+            QVERIFY(cdx.open(QIODevice::WriteOnly));
+        }
+        LockHolder holder(path, QStringLiteral("record"), offset);
+        if (!holder.ready()) QSKIP("python3 could not take the lock");
+        dbf::FolderOptions options;
+        options.lockWaitMs = 700;
+        FolderConnection c(FolderConnection::connectionString(dir.path()), options);
+        c.open();
+        QCOMPARE(c.execute(QStringLiteral("UPDATE ITENS SET N = 10 WHERE N = 1"), {}), 1);  // record 1 is free
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            c.execute(QStringLiteral("UPDATE ITENS SET N = N + 100"), {});
+            QFAIL("the update wrote a locked record");
+        } catch (const kq::Error& e) {
+            QVERIFY(timer.elapsed() >= 600);
+            QVERIFY2(e.message().contains(QStringLiteral("Record 2 of table ITENS")) &&
+                         e.message().contains(QStringLiteral("locked by another program")),
+                     qPrintable(e.message()));
+        }
+        // Record 1 was written before record 2 failed: the statement is undone.
+        QCOMPARE(queryText(c, QStringLiteral("SELECT N FROM ITENS")), QStringLiteral("10;2;3"));
+    }
+
+    void exclusiveOpenByAnotherProgram() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ITENS.DBF"));
+        dbf::createTable(path, TableFormat::DBase3, {{QStringLiteral("N"), 'N', 4}}, 0x03);
+        test::appendRecord(path, {1});
+        FolderConnection c(FolderConnection::connectionString(dir.path()));
+        c.open();
+        LockHolder holder(path, QStringLiteral("flock"), 0);
+        if (!holder.ready()) QSKIP("python3 could not take the lock");
+        try {
+            queryText(c, QStringLiteral("SELECT N FROM ITENS"));
+            QFAIL("a table in exclusive use was read");
+        } catch (const kq::Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("exclusive use")), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbfConcurrency)
+#include "tst_dbf_concurrency.moc"
