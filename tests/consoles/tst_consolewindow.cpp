@@ -3,12 +3,16 @@
 #include "TestPaths.h"
 
 #include "consoles/SqlHistory.h"
+#include "consoles/fConsoleDBF.h"
 #include "consoles/fConsoleFDB.h"
+#include "dbf/FolderConnection.h"
+#include "dbf/TableCreator.h"
 #include "settings/IniFile.h"
 #include "ui/ToolContext.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -130,6 +134,47 @@ private Q_SLOTS:
         click(w, "btLimpar");
         QVERIFY(w.findChild<QLineEdit*>("edTabela")->text().isEmpty());
         QVERIFY(!sqlField(w)->toPlainText().isEmpty());  // the SQL field stays
+    }
+
+    void dbfConsole() {
+        const QString folder = dir_.filePath("ESTOQUE");
+        QVERIFY(QDir().mkpath(folder));
+        kq::dbf::createTable(folder + "/ITENS.DBF", kq::dbf::TableFormat::DBase3,
+                             {{"CODIG", 'C', 13}, {"DESCRI", 'C', 40}, {"QUANT", 'N', 12, 3}}, 0x03);
+        kq::dbf::FolderConnection dbf(kq::dbf::FolderConnection::connectionString(folder));
+        dbf.open();
+        for (int i = 1; i <= 300; ++i) {
+            Params p;
+            p.set("C", QStringLiteral("%1").arg(i, 13));
+            p.set("D", i == 7 ? QStringLiteral("PARAFUSO 3:4 AÇO") : QStringLiteral("ITEM %1").arg(i));
+            p.set("Q", kq::Decimal(i * 1000 + 500, 3));
+            dbf.execute("INSERT INTO ITENS (CODIG, DESCRI, QUANT) VALUES (:C, :D, :Q)", p);
+        }
+        kq::ui::ToolContext context{dbf, dbf, *db_, *ini_, dialogs_};
+        kq::consoles::TfrmConsoleDBF w(context);
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("ZEZUZURIVEDAZ [CONSOLE DBF]"));
+
+        // A ":" in the user's text is no parameter.
+        sqlField(w)->setPlainText("SELECT CODIG, DESCRI, QUANT FROM ITENS WHERE DESCRI = 'PARAFUSO 3:4 AÇO'");
+        click(w, "btExecutar");
+        QVERIFY2(dialogs_.errors().isEmpty(), qPrintable(dialogs_.errors().join('\n')));
+        QCOMPARE(grid(w)->model()->rowCount(), 1);
+        QCOMPARE(grid(w)->model()->data(grid(w)->model()->index(0, 2)).toString(), QStringLiteral("7,500"));
+        w.grab().save(kq::test::buildDir() + QStringLiteral("/console_dbf.png"));
+
+        sqlField(w)->setPlainText("DELETE FROM ITENS WHERE QUANT > 290");
+        click(w, "btExecutar");
+        QCOMPARE(w.statusText().left(25), QStringLiteral("11 registro(s) afetado(s)"));
+
+        sqlField(w)->setPlainText("SELECT NAOEXISTE FROM ITENS");
+        click(w, "btExecutar");
+        QCOMPARE(dialogs_.errors().size(), 1);
+        dialogs_.clearShown();
+
+        const QStringList history = kq::consoles::SqlHistory(*ini_, "SQL_DBF").entries();
+        QCOMPARE(history.size(), 2);
+        QCOMPARE(history.last(), QStringLiteral("DELETE FROM ITENS WHERE QUANT > 290"));
     }
 };
 
