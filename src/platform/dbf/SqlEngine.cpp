@@ -236,13 +236,13 @@ public:
     DbfResultSet(std::shared_ptr<SqlEngine::Impl> engine, sqlite3_stmt* stmt, const QString& statement)
         : engine_(std::move(engine)), stmt_(stmt), statement_(statement) {
         engine_->beginStatement(stmt_);
-        step();
-        // A statement that writes is done with its writes once it has run to its end.
+        const bool done = !step(false);
         const int n = sqlite3_column_count(stmt_);
         for (int i = 0; i < n; ++i) {
             described_.push_back(describeColumn(stmt_, i, hasRow_));
             columns_.append(described_.back().column);
         }
+        if (done) finish(true);
     }
     ~DbfResultSet() override { finish(true); }
 
@@ -258,20 +258,16 @@ public:
     }
 
 private:
-    void step() {
-        if (!stmt_) {
-            hasRow_ = false;
-            return;
-        }
+    // Moves to the next row; at the end, finishes the statement unless told to leave that to the caller.
+    // Answers whether a row is there.
+    bool step(bool finishAtEnd = true) {
+        if (!stmt_) return hasRow_ = false;
         const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) {
-            hasRow_ = true;
-            return;
-        }
+        if (rc == SQLITE_ROW) return hasRow_ = true;
         hasRow_ = false;
         if (rc == SQLITE_DONE) {
-            finish(true);
-            return;
+            if (finishAtEnd) finish(true);
+            return false;
         }
         const QString message = QString::fromUtf8(sqlite3_errmsg(engine_->db));
         finish(false);

@@ -279,6 +279,15 @@ private Q_SLOTS:
         QCOMPARE(row[3].toDecimal(), kq::Decimal(10, 0));
     }
 
+    void emptyResultKeepsItsColumns() {
+        Folder folder;
+        auto rs = folder.connection.query(QStringLiteral("SELECT CODIG, VENDA FROM ITENS WHERE 1 = 0"), {});
+        QCOMPARE(rs->columns().size(), 2);
+        QCOMPARE(rs->columns()[1].kind, sql::FieldKind::Decimal);
+        sql::Row row;
+        QVERIFY(!rs->fetch(row));
+    }
+
     // The update table of "COPIA TABELA DBF" is a DBF file with the extension .ATU.
     void tablesByFileName() {
         Folder folder;
