@@ -1,16 +1,12 @@
 #include "dfe/NfeDocument.h"
 
-#include <libxml/tree.h>
+#include "base/Error.h"
 
-#include <cstring>
+#include <limits>
 
 namespace kq::dfe {
 
 namespace {
-
-std::string_view view(const xmlChar* text) {
-    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -20,62 +16,101 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-bool hasName(const xmlNode* node, std::string_view name) {
-    return node->type == XML_ELEMENT_NODE && view(node->name) == name;
-}
-
 }  // namespace
 
-std::string_view NfeElement::name() const { return node_ ? view(node_->name) : std::string_view(); }
+NfeTree::NfeTree(size_t expectedBytes) {
+    // An NF-e holds roughly one element for every 30 bytes of XML and keeps about half its bytes as text.
+    nodes_.reserve(expectedBytes / 30 + 16);
+    chars_.reserve(expectedBytes / 2 + 64);
+}
+
+NfeTree::Span NfeTree::store(std::string_view text) {
+    if (chars_.size() + text.size() > std::numeric_limits<unsigned>::max())
+        throw Error(QStringLiteral("NF-e file too large to read"));
+    const Span span{unsigned(chars_.size()), unsigned(text.size())};
+    chars_.append(text);
+    return span;
+}
+
+int NfeTree::addElement(int parent, std::string_view name) {
+    const int index = int(nodes_.size());
+    Node node;
+    node.name = store(name);
+    nodes_.push_back(node);
+    if (parent != kNone) {
+        Node& p = nodes_[size_t(parent)];
+        if (p.lastChild == kNone)
+            p.firstChild = index;
+        else
+            nodes_[size_t(p.lastChild)].nextSibling = index;
+        p.lastChild = index;
+    }
+    return index;
+}
+
+void NfeTree::appendText(int element, std::string_view text) {
+    Span& span = nodes_[size_t(element)].text;
+    if (span.size == 0) {
+        span = store(text);
+    } else if (span.offset + span.size == chars_.size()) {
+        store(text);
+        span.size += unsigned(text.size());
+    } else {
+        // Text split around a child element: gather both pieces at the end.
+        const std::string earlier(view(span));
+        const Span joined = store(earlier);
+        store(text);
+        nodes_[size_t(element)].text = Span{joined.offset, joined.size + unsigned(text.size())};
+    }
+}
+
+void NfeTree::addAttribute(int element, std::string_view name, std::string_view value) {
+    Attribute attribute{store(name), store(value), nodes_[size_t(element)].firstAttribute};
+    nodes_[size_t(element)].firstAttribute = int(attributes_.size());
+    attributes_.push_back(attribute);
+}
+
+int NfeTree::lastChild(int parent, std::string_view name) const {
+    int found = kNone;
+    for (int c = nodes_[size_t(parent)].firstChild; c != kNone; c = nodes_[size_t(c)].nextSibling)
+        if (view(nodes_[size_t(c)].name) == name) found = c;
+    return found;
+}
+
+std::string_view NfeElement::name() const { return tree_ ? tree_->view(node().name) : std::string_view(); }
 
 NfeElement NfeElement::child(std::string_view name) const {
-    if (!node_) return {};
-    for (const xmlNode* c = node_->children; c; c = c->next)
-        if (hasName(c, name)) return NfeElement(c);
+    if (!tree_) return {};
+    for (int c = node().firstChild; c != NfeTree::kNone; c = tree_->nodes_[size_t(c)].nextSibling)
+        if (tree_->view(tree_->nodes_[size_t(c)].name) == name) return NfeElement(tree_, c);
     return {};
 }
 
 std::vector<NfeElement> NfeElement::children(std::string_view name) const {
     std::vector<NfeElement> result;
-    if (!node_) return result;
-    for (const xmlNode* c = node_->children; c; c = c->next)
-        if (hasName(c, name)) result.emplace_back(c);
+    if (!tree_) return result;
+    for (int c = node().firstChild; c != NfeTree::kNone; c = tree_->nodes_[size_t(c)].nextSibling)
+        if (tree_->view(tree_->nodes_[size_t(c)].name) == name) result.emplace_back(tree_, c);
     return result;
 }
 
-NfeElement NfeElement::firstChild() const {
-    if (!node_) return {};
-    for (const xmlNode* c = node_->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) return NfeElement(c);
-    return {};
-}
+NfeElement NfeElement::firstChild() const { return tree_ ? NfeElement(tree_, node().firstChild) : NfeElement(); }
 
-std::string_view NfeElement::text() const {
-    if (!node_) return {};
-    // The loader merges CDATA into text and the parser keeps one text node for a leaf's content; an
-    // element with element children has no text of its own.
-    for (const xmlNode* c = node_->children; c; c = c->next) {
-        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
-            const std::string_view text = trimmed(view(c->content));
-            if (!text.empty()) return text;
-        }
-    }
-    return {};
-}
+std::string_view NfeElement::text() const { return tree_ ? trimmed(tree_->view(node().text)) : std::string_view(); }
 
 std::string_view NfeElement::attribute(std::string_view name) const {
-    if (!node_) return {};
-    for (const xmlAttr* a = node_->properties; a; a = a->next) {
-        if (view(a->name) == name && a->children && a->children->type == XML_TEXT_NODE)
-            return trimmed(view(a->children->content));
+    if (!tree_) return {};
+    // Attributes are kept newest first; the first of a repeated name is the one that counts.
+    std::string_view found;
+    bool seen = false;
+    for (int a = node().firstAttribute; a != NfeTree::kNone; a = tree_->attributes_[size_t(a)].next) {
+        const auto& attribute = tree_->attributes_[size_t(a)];
+        if (tree_->view(attribute.name) == name) {
+            found = tree_->view(attribute.value);
+            seen = true;
+        }
     }
-    return {};
-}
-
-std::shared_ptr<_xmlDoc> adoptXmlTree(_xmlDoc* doc) {
-    return std::shared_ptr<_xmlDoc>(doc, [](xmlDoc* d) {
-        if (d) xmlFreeDoc(d);
-    });
+    return seen ? trimmed(found) : std::string_view();
 }
 
 }  // namespace kq::dfe

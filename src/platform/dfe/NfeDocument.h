@@ -1,13 +1,51 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
-struct _xmlNode;
-struct _xmlDoc;
-
 namespace kq::dfe {
+
+// The elements of one loaded file, stored compactly: a document of some hundred elements takes a few
+// allocations, which is what lets a month of NFC-e files be read in seconds. Built by the loaders
+// (NfeXmlLoader, NfeTxtReader) and read through NfeElement.
+class NfeTree {
+public:
+    static constexpr int kNone = -1;
+
+    explicit NfeTree(size_t expectedBytes = 0);
+
+    // Adds an element as the last child of `parent` (kNone for the root) and answers its index.
+    int addElement(int parent, std::string_view name);
+    // Appends to the element's text (the parser may deliver a text in pieces).
+    void appendText(int element, std::string_view text);
+    void addAttribute(int element, std::string_view name, std::string_view value);
+    // The last child of `parent` with this name, or kNone.
+    int lastChild(int parent, std::string_view name) const;
+    int elementCount() const { return int(nodes_.size()); }
+
+private:
+    friend class NfeElement;
+    struct Span {
+        unsigned offset = 0, size = 0;
+    };
+    struct Node {
+        Span name, text;
+        int firstChild = kNone, lastChild = kNone, nextSibling = kNone, firstAttribute = kNone;
+    };
+    struct Attribute {
+        Span name, value;
+        int next = kNone;
+    };
+
+    Span store(std::string_view text);
+    std::string_view view(Span span) const { return std::string_view(chars_).substr(span.offset, span.size); }
+
+    std::vector<Node> nodes_;
+    std::vector<Attribute> attributes_;
+    std::string chars_;  // names, texts and attribute values
+};
 
 // A read-only view of one element of a loaded NF-e. Elements are matched by their local name, so a
 // document written with or without the portal's namespace reads alike. A null view answers empty texts
@@ -15,10 +53,10 @@ namespace kq::dfe {
 class NfeElement {
 public:
     NfeElement() = default;
-    explicit NfeElement(const _xmlNode* node) : node_(node) {}
+    NfeElement(const NfeTree* tree, int index) : tree_(index == NfeTree::kNone ? nullptr : tree), index_(index) {}
 
-    bool isNull() const { return node_ == nullptr; }
-    explicit operator bool() const { return node_ != nullptr; }
+    bool isNull() const { return tree_ == nullptr; }
+    explicit operator bool() const { return tree_ != nullptr; }
     std::string_view name() const;
 
     // The first child element with this local name.
@@ -29,15 +67,16 @@ public:
     NfeElement firstChild() const;
 
     // The element's text with surrounding blanks removed; empty for a null or empty element. The view
-    // points into the document and lives as long as it does.
+    // lives as long as the file's NfeTree.
     std::string_view text() const;
     std::string_view text(std::string_view childName) const { return child(childName).text(); }
     std::string_view attribute(std::string_view name) const;
 
-    const _xmlNode* node() const { return node_; }
-
 private:
-    const _xmlNode* node_ = nullptr;
+    const NfeTree::Node& node() const { return tree_->nodes_[size_t(index_)]; }
+
+    const NfeTree* tree_ = nullptr;
+    int index_ = NfeTree::kNone;
 };
 
 // One NF-e or NFC-e: its `infNFe` and, for a file that carries the authorisation beside it (`nfeProc`),
@@ -47,21 +86,18 @@ struct NfeDocument {
     NfeElement infProt;
 };
 
-// The documents of one file and the parsed tree their views point into.
+// The documents of one file and the tree their views point into.
 class NfeFile {
 public:
     NfeFile() = default;
-    NfeFile(std::shared_ptr<_xmlDoc> tree, std::vector<NfeDocument> documents)
+    NfeFile(std::shared_ptr<const NfeTree> tree, std::vector<NfeDocument> documents)
         : tree_(std::move(tree)), documents_(std::move(documents)) {}
 
     const std::vector<NfeDocument>& documents() const { return documents_; }
 
 private:
-    std::shared_ptr<_xmlDoc> tree_;
+    std::shared_ptr<const NfeTree> tree_;
     std::vector<NfeDocument> documents_;
 };
-
-// Owns a libxml2 tree (frees it with xmlFreeDoc).
-std::shared_ptr<_xmlDoc> adoptXmlTree(_xmlDoc* doc);
 
 }  // namespace kq::dfe

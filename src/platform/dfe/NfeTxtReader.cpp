@@ -4,7 +4,6 @@
 #include "dfe/NfeTxtLayout.h"
 
 #include <QStringDecoder>
-#include <libxml/tree.h>
 
 #include <string>
 #include <vector>
@@ -41,45 +40,35 @@ std::string upperCase(std::string_view text) {
     return upper;
 }
 
-const xmlChar* xmlText(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
-
-xmlNodePtr lastChildNamed(xmlNodePtr parent, const std::string& name) {
-    for (xmlNodePtr child = parent->last; child; child = child->prev)
-        if (child->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(child->name)) return child;
-    return nullptr;
-}
-
 // Follows a record's path from `infNFe`, making the elements it needs.
-xmlNodePtr target(xmlNodePtr infNFe, std::string_view path) {
-    xmlNodePtr node = infNFe;
+int target(NfeTree& tree, int infNFe, std::string_view path) {
+    int element = infNFe;
     while (!path.empty()) {
         const size_t slash = path.find('/');
         std::string_view step = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
         const bool fresh = step.back() == '+';
         if (fresh) step.remove_suffix(1);
-        const std::string name(step);
-        xmlNodePtr child = fresh ? nullptr : lastChildNamed(node, name);
-        node = child ? child : xmlNewChild(node, nullptr, xmlText(name), nullptr);
+        const int existing = fresh ? NfeTree::kNone : tree.lastChild(element, step);
+        element = existing != NfeTree::kNone ? existing : tree.addElement(element, step);
     }
-    return node;
+    return element;
 }
 
-void store(xmlNodePtr node, std::string_view fieldName, std::string_view value) {
+void store(NfeTree& tree, int element, std::string_view fieldName, std::string_view value) {
     if (value.empty() || fieldName == "-") return;
-    const std::string text(value);
     if (fieldName.front() == '@')
-        xmlSetProp(node, xmlText(std::string(fieldName.substr(1))), xmlText(text));
+        tree.addAttribute(element, fieldName.substr(1), value);
     else
-        xmlNewTextChild(node, nullptr, xmlText(std::string(fieldName)), xmlText(text));  // escapes the text
+        tree.appendText(tree.addElement(element, fieldName), value);
 }
 
-void applyRecord(xmlNodePtr infNFe, const txt::RecordLayout& layout, const std::vector<std::string_view>& fields) {
-    xmlNodePtr node = target(infNFe, layout.path);
+void applyRecord(NfeTree& tree, int infNFe, const txt::RecordLayout& layout, const std::vector<std::string_view>& fields) {
+    const int element = target(tree, infNFe, layout.path);
     std::string_view names = layout.fields;
     for (size_t i = 1; i < fields.size() && !names.empty(); ++i) {
         const size_t bar = names.find('|');
-        store(node, names.substr(0, bar), fields[i]);
+        store(tree, element, names.substr(0, bar), fields[i]);
         names = bar == std::string_view::npos ? std::string_view() : names.substr(bar + 1);
     }
 }
@@ -107,12 +96,11 @@ std::optional<NfeFile> readNfeTxt(const QByteArray& raw, const QString& fileName
     if (start < 0 || !content.left(start).trimmed().isEmpty()) return std::nullopt;
     const QByteArray text = asUtf8(content.mid(start));
 
-    auto tree = adoptXmlTree(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-    xmlNodePtr root = xmlNewDocNode(tree.get(), nullptr, reinterpret_cast<const xmlChar*>("NFeTxt"), nullptr);
-    xmlDocSetRootElement(tree.get(), root);
+    auto tree = std::make_shared<NfeTree>(size_t(text.size()) * 2);
+    const int root = tree->addElement(NfeTree::kNone, "NFeTxt");
 
     std::vector<NfeDocument> documents;
-    xmlNodePtr infNFe = nullptr;
+    int infNFe = NfeTree::kNone;
     txt::Dialect dialect = txt::V400;
     const std::string_view all(text.constData(), size_t(text.size()));
     size_t lineStart = 0;
@@ -126,13 +114,12 @@ std::optional<NfeFile> readNfeTxt(const QByteArray& raw, const QString& fileName
         const std::string tag = upperCase(fields[0]);
         if (tag == "A") {
             dialect = dialectOf(fields);
-            xmlNodePtr nfe = xmlNewChild(root, nullptr, reinterpret_cast<const xmlChar*>("NFe"), nullptr);
-            infNFe = xmlNewChild(nfe, nullptr, reinterpret_cast<const xmlChar*>("infNFe"), nullptr);
-            documents.push_back(NfeDocument{NfeElement(infNFe), NfeElement()});
+            infNFe = tree->addElement(tree->addElement(root, "NFe"), "infNFe");
+            documents.push_back(NfeDocument{NfeElement(tree.get(), infNFe), NfeElement()});
         }
-        if (!infNFe) continue;  // "NOTAFISCAL" and anything before the first document
+        if (infNFe == NfeTree::kNone) continue;  // "NOTAFISCAL" and anything before the first document
         if (const auto* layout = txt::findRecordLayout(tag, dialect, int(fields.size()) - 1))
-            applyRecord(infNFe, *layout, fields);
+            applyRecord(*tree, infNFe, *layout, fields);
     }
     if (documents.empty())
         throw Error(QStringLiteral("%1 starts as an NF-e TXT file but holds no document (no \"A\" record)").arg(fileName));

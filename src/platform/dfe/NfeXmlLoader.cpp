@@ -5,17 +5,76 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <limits>
+
 namespace kq::dfe {
 
 namespace {
 
-constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// No network, no external entities (entity references are not replaced), CDATA as plain text, and no
+// messages on standard error.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-// One parser context per thread, reused from file to file: a month of documents shares its dictionary of
-// element names instead of building one per file.
+std::string_view view(const xmlChar* text) { return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view(); }
+
+// The element tree is built straight from the parser's events into an NfeTree: libxml2's own tree would
+// cost several allocations for every element.
+struct Builder {
+    NfeTree* tree = nullptr;
+    std::vector<int> open;  // the elements being read, innermost last
+    int skipped = 0;        // depth inside the signature, which nothing reads
+
+    static Builder*& current() {
+        thread_local Builder* builder = nullptr;
+        return builder;
+    }
+    static Builder& of(void*) { return *current(); }
+
+    static void startElement(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                             int attributeCount, int, const xmlChar** attributes) {
+        Builder& b = of(context);
+        if (b.skipped || view(localName) == "Signature") {
+            ++b.skipped;
+            return;
+        }
+        const int element = b.tree->addElement(b.open.empty() ? NfeTree::kNone : b.open.back(), view(localName));
+        // Each attribute comes as five pointers: local name, prefix, URI, value start, value end.
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            b.tree->addAttribute(element, view(a[0]),
+                                 std::string_view(reinterpret_cast<const char*>(a[3]), size_t(a[4] - a[3])));
+        }
+        b.open.push_back(element);
+    }
+    static void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        Builder& b = of(context);
+        if (b.skipped)
+            --b.skipped;
+        else
+            b.open.pop_back();
+    }
+    static void characters(void* context, const xmlChar* text, int length) {
+        Builder& b = of(context);
+        if (!b.skipped && !b.open.empty()) b.tree->appendText(b.open.back(), std::string_view(reinterpret_cast<const char*>(text), size_t(length)));
+    }
+};
+
+xmlParserCtxtPtr newBuilderContext() {
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context) return nullptr;
+    xmlSAXHandler& handler = *context->sax;
+    handler = xmlSAXHandler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = Builder::startElement;
+    handler.endElementNs = Builder::endElement;
+    handler.characters = Builder::characters;
+    handler.cdataBlock = Builder::characters;
+    return context;
+}
+
+// One parser context per thread, reused from file to file.
 xmlParserCtxtPtr parserContext() {
-    thread_local std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    thread_local std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(newBuilderContext(), xmlFreeParserCtxt);
     return context.get();
 }
 
@@ -34,10 +93,17 @@ QString parserMessage(xmlParserCtxtPtr context) {
 NfeFile loadNfeXml(const QByteArray& content, const QString& fileName) {
     xmlParserCtxtPtr context = parserContext();
     if (!context) throw Error(QStringLiteral("cannot start the XML parser for %1").arg(fileName));
-    auto tree = adoptXmlTree(xmlCtxtReadMemory(context, content.constData(), int(content.size()), nullptr, nullptr, kParseOptions));
-    if (!tree) fail(fileName, parserMessage(context));
+    if (content.size() > std::numeric_limits<int>::max()) fail(fileName, QStringLiteral("the file is too large"));
+    auto tree = std::make_shared<NfeTree>(size_t(content.size()));
+    Builder builder{tree.get(), {}, 0};
+    builder.open.reserve(16);
+    Builder::current() = &builder;
+    xmlDocPtr leftover = xmlCtxtReadMemory(context, content.constData(), int(content.size()), nullptr, nullptr, kParseOptions);
+    Builder::current() = nullptr;
+    if (leftover) xmlFreeDoc(leftover);
+    if (!context->wellFormed || tree->elementCount() == 0) fail(fileName, parserMessage(context));
 
-    const NfeElement root(xmlDocGetRootElement(tree.get()));
+    const NfeElement root(tree.get(), 0);
     NfeDocument document;
     if (root.name() == "NFe") {
         document.infNFe = root.child("infNFe");
