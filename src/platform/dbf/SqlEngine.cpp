@@ -9,6 +9,7 @@
 #include "sql/NamedParams.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <map>
 #include <set>
@@ -60,8 +61,19 @@ struct SqlEngine::Impl {
     bool transaction = false;
     QSet<QString> indexedWrites;
 
+    // Prepared statements by their text, reused while not running: a loop of per-product statements then
+    // pays for translation and planning once.
+    struct CachedStatement {
+        sqlite3_stmt* stmt = nullptr;
+        QStringList names;
+        bool busy = false;
+    };
+    static constexpr int kCacheSize = 64;
+    QHash<QString, CachedStatement> statementCache;
+
     ~Impl() {
         for (auto* h : openHandles) h->closeFile();
+        for (auto& cached : statementCache) sqlite3_finalize(cached.stmt);
         if (db) sqlite3_close_v2(db);
     }
 
@@ -140,6 +152,15 @@ struct SqlEngine::Impl {
     }
 
     sqlite3_stmt* prepare(const QString& statement, const sql::Params& params, sql::ParamStyle style) {
+        const QString key = (style == sql::ParamStyle::Named ? u'N' : u'R') + statement;
+        auto cached = statementCache.find(key);
+        if (cached != statementCache.end() && !cached->busy) {
+            sqlite3_reset(cached->stmt);
+            sqlite3_clear_bindings(cached->stmt);
+            bindAll(cached->stmt, cached->names, params, statement);
+            cached->busy = true;
+            return cached->stmt;
+        }
         QString text = translateFoxSql(statement);
         QStringList names;
         if (style == sql::ParamStyle::Named) {
@@ -170,15 +191,36 @@ struct SqlEngine::Impl {
             sqlite3_finalize(stmt);
             throw Error(QStringLiteral("Only one statement can run at a time\nStatement: %1").arg(statement.simplified().left(300)));
         }
+        try {
+            bindAll(stmt, names, params, statement);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+        if (cached == statementCache.end() && statementCache.size() < kCacheSize)
+            statementCache.insert(key, {stmt, names, true});
+        return stmt;
+    }
+
+    // Ends the use of a statement from prepare(): a cached one is kept for the next time.
+    void release(sqlite3_stmt* stmt) {
+        for (auto& cached : statementCache) {
+            if (cached.stmt != stmt) continue;
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            cached.busy = false;
+            return;
+        }
+        sqlite3_finalize(stmt);
+    }
+
+    void bindAll(sqlite3_stmt* stmt, const QStringList& names, const sql::Params& params, const QString& statement) {
         for (int i = 0; i < names.size(); ++i) {
-            if (!params.contains(names[i])) {
-                sqlite3_finalize(stmt);
+            if (!params.contains(names[i]))
                 throw Error(QStringLiteral("The parameter :%1 has no value\nStatement: %2")
                                 .arg(names[i], statement.simplified().left(300)));
-            }
             bind(stmt, i + 1, params.value(names[i]));
         }
-        return stmt;
     }
 
     static void bind(sqlite3_stmt* stmt, int index, const sql::Value& v) {
@@ -277,7 +319,7 @@ private:
     void finish(bool succeeded) {
         if (!stmt_) return;
         engine_->endWrites(succeeded);
-        sqlite3_finalize(stmt_);
+        engine_->release(stmt_);
         stmt_ = nullptr;
         engine_->endStatement();
     }
@@ -330,7 +372,7 @@ std::int64_t SqlEngine::execute(const QString& sql, const sql::Params& params, s
     const QString message = ok ? QString() : QString::fromUtf8(sqlite3_errmsg(d->db));
     const std::int64_t changed = readOnly ? -1 : sqlite3_changes64(d->db);
     d->endWrites(ok);
-    sqlite3_finalize(stmt);
+    d->release(stmt);
     d->endStatement();
     if (!ok) throw Error(QStringLiteral("%1\nStatement: %2").arg(message, sql.simplified().left(300)));
     return changed;
