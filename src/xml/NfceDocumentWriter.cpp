@@ -1,0 +1,202 @@
+#include "xml/NfceDocumentWriter.h"
+
+#include "base/Error.h"
+#include "base/FileListing.h"
+#include "base/ValueText.h"
+#include "xml/NfcePayments.h"
+
+namespace kq::xml {
+
+namespace {
+
+using sql::Params;
+using sql::Value;
+
+QDateTime dateTimeOf(const QString& text, const char* field) {
+    const auto value = kq::text::parseDateTime(text);
+    if (!value) throw Error(QStringLiteral("%1 \"%2\" is not a date").arg(QLatin1String(field), text));
+    return *value;
+}
+
+// Amount texts of the reader; an empty one (no PIS base for its CST, no ICMS for a service item) is 0.
+Value number(const QString& text, const char* field) {
+    if (text.isEmpty()) return Value(Decimal::fromInt(0));
+    const auto value = kq::text::parseDecimal(text);
+    if (!value) throw Error(QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(field), text));
+    return Value(*value);
+}
+
+Value integer(const QString& text, const char* field) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok) throw Error(QStringLiteral("%1 \"%2\" is not an integer").arg(QLatin1String(field), text));
+    return Value(std::int64_t(value));
+}
+
+const char* const kRecipientColumns[] = {"DEST_COD", "DEST_NOME", "DEST_ENDERECO", "DEST_NUM", "DEST_COMPL",
+                                         "DEST_BAIRRO", "DEST_CIDADE", "DEST_UF", "DEST_CEP", "DEST_FONE",
+                                         "DEST_FANTASIA", "DEST_INSCMUN", "DEST_INSCESTADUAL", "DEST_CPF_CNPJ"};
+
+const QString kInsertHeader = QStringLiteral(
+    "INSERT INTO NFCE_CAPA (DATA_NF, HORA_NF, DEST_COD, DEST_NOME, DEST_ENDERECO, DEST_NUM, DEST_COMPL, DEST_BAIRRO, "
+    "DEST_CIDADE, DEST_CODCID, DEST_UF, DEST_CEP, DEST_FONE, SUBTOTAL, DESC_VLR, DESC_PERC, TOTAL, VLR_REC, VLR_TROCO, "
+    "STATUS_NF, DEST_FANTASIA, DEST_INSCMUN, DEST_INSCESTADUAL, DEST_CPF_CNPJ, CHAVE_NF, NUMERO_NF, MODELO_NF, "
+    "SERIE_NF, DT_ENVIO, CAM_XML, TP_PGTO, VBASEICMS, VLR_ICMS, VLR_PIS, VLR_COFINS, HORA_ENVIO, PROT_NF) VALUES ("
+    ":DATA_NF, :HORA_NF, :DEST_COD, :DEST_NOME, :DEST_ENDERECO, :DEST_NUM, :DEST_COMPL, :DEST_BAIRRO, :DEST_CIDADE, "
+    ":DEST_CODCID, :DEST_UF, :DEST_CEP, :DEST_FONE, :SUBTOTAL, :DESC_VLR, :DESC_PERC, :TOTAL, :VLR_REC, :VLR_TROCO, "
+    ":STATUS_NF, :DEST_FANTASIA, :DEST_INSCMUN, :DEST_INSCESTADUAL, :DEST_CPF_CNPJ, :CHAVE_NF, :NUMERO_NF, :MODELO_NF, "
+    ":SERIE_NF, :DT_ENVIO, :CAM_XML, :TP_PGTO, :VBASEICMS, :VLR_ICMS, :VLR_PIS, :VLR_COFINS, :HORA_ENVIO, :PROT_NF) "
+    "RETURNING CODIGO");
+
+const QString kInsertItem = QStringLiteral(
+    "INSERT INTO NFCE_ITENS (COD_CAPA_NF, COD_PROD, NOME_PROD, COD_BARRA, UN_PROD, QUANT_VEND, PR_VENDA, VLR_TOTAL, "
+    "SEQ, CFOP, CEST, NCM, CST, CSTPIS, CSTCOFINS, ICMSBC, ALIQICMS, VLRICMS, BCPIS, ALIQPIS, VLRPIS, BCCOFINS, "
+    "ALIQCOFINS, VLRCOFINS, VLR_DESC) VALUES (:COD_CAPA_NF, :COD_PROD, :NOME_PROD, :COD_BARRA, :UN_PROD, :QUANT_VEND, "
+    ":PR_VENDA, :VLR_TOTAL, :SEQ, :CFOP, :CEST, :NCM, :CST, :CSTPIS, :CSTCOFINS, :ICMSBC, :ALIQICMS, :VLRICMS, :BCPIS, "
+    ":ALIQPIS, :VLRPIS, :BCCOFINS, :ALIQCOFINS, :VLRCOFINS, :VLR_DESC)");
+
+const QString kInsertPayment = QStringLiteral(
+    "INSERT INTO NFCE_PGTO (COD_CAPA_NF, COD_FORMA, DESC_FORMA, VLR_FORMA) VALUES (:COD_CAPA_NF, :COD_FORMA, "
+    ":DESC_FORMA, :VLR_FORMA)");
+
+}  // namespace
+
+NfceDocumentWriter::NfceDocumentWriter(sql::Connection& db, QString dirXmlSistema, std::function<void(const QString&)> message)
+    : db_(db), dirXmlSistema_(std::move(dirXmlSistema)), message_(std::move(message)) {}
+
+QString NfceDocumentWriter::statusText(const QString& vStatus) {
+    if (vStatus == u"100") return QStringLiteral("AUTORIZADA");
+    if (vStatus == u"101") return QStringLiteral("CANCELADA");
+    if (vStatus == u"0") return QStringLiteral("GERADA");
+    return QStringLiteral("DESCONHECIDO");
+}
+
+std::int64_t NfceDocumentWriter::pGravaBd(const QString& arquivo, const DocumentSummary& summary,
+                                          const std::vector<ItemRow>& cdsItens, const std::vector<PaymentRow>& cdsPag) {
+    const int type = paymentType(cdsPag);
+    if (statusText(summary.vStatus) == u"DESCONHECIDO" && message_) message_(QString(summary.vStatus + QStringLiteral(" - STATUS DESCONHECIDO")));
+    try {
+        sql::Transaction transaction(db_);
+        const std::int64_t header = insertHeader(arquivo, summary, type);
+        insertItems(header, cdsItens);
+        insertPayments(header, cdsPag);
+        transaction.commit();
+        return header;
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("%1: %2").arg(arquivo, error.message()));
+    }
+}
+
+void NfceDocumentWriter::fillRecipient(const DocumentSummary& summary, Params& params) {
+    for (const char* column : kRecipientColumns) params.set(QLatin1String(column), Value::null());
+    if (summary.vCNPJDest.isEmpty()) {
+        params.set(QStringLiteral("DEST_CODCID"), Value::null());
+        return;
+    }
+    params.set(QStringLiteral("DEST_CODCID"), integer(summary.vCodMunDest, "vCodMunDest"));
+    Params lookup;
+    lookup.set(QStringLiteral("CGC"), summary.vCNPJDest.trimmed());
+    auto rows = db_.query(QStringLiteral("SELECT codig, comerc, endereco, numero, COMPL, bairro, mun, uf, cep, fone, "
+                                         "fantasi, imuni, iesta, cgc FROM arqclic WHERE cgc = :CGC"),
+                          lookup);
+    sql::Row row;
+    if (!rows->fetch(row)) {
+        params.set(QStringLiteral("DEST_COD"), Value(std::int64_t(0)));
+        for (const char* column : kRecipientColumns)
+            if (qstrcmp(column, "DEST_COD") != 0) params.set(QLatin1String(column), Value(QString()));
+        return;
+    }
+    params.set(QStringLiteral("DEST_COD"), Value(row.at(0).toInt()));
+    for (size_t i = 1; i < std::size(kRecipientColumns); ++i)
+        params.set(QLatin1String(kRecipientColumns[i]), Value(row.at(i).toText()));
+}
+
+std::int64_t NfceDocumentWriter::insertHeader(const QString& arquivo, const DocumentSummary& s, int paymentType) {
+    const QDateTime emitted = dateTimeOf(s.vDtEmis, "vDtEmis");
+    const bool hasExitTime = s.vHrSaiEnt != kq::text::kAbsentDate;
+    const QDateTime received = dateTimeOf(s.vRecibo, "vRecibo");
+    const QDateTime sent = received.date() > QDate(2000, 12, 31) ? received : emitted;
+
+    Params p;
+    p.set(QStringLiteral("DATA_NF"), emitted.date());
+    p.set(QStringLiteral("HORA_NF"), hasExitTime ? dateTimeOf(s.vHrSaiEnt, "vHrSaiEnt").time() : emitted.time());
+    fillRecipient(s, p);
+    p.set(QStringLiteral("SUBTOTAL"), number(s.vTotProd, "vTotProd"));
+    p.set(QStringLiteral("DESC_VLR"), number(s.vTotDesc, "vTotDesc"));
+    p.set(QStringLiteral("DESC_PERC"), Value(Decimal::fromInt(0)));
+    p.set(QStringLiteral("TOTAL"), number(s.vTotNF, "vTotNF"));
+    p.set(QStringLiteral("VLR_REC"), number(s.vTotNF, "vTotNF"));
+    p.set(QStringLiteral("VLR_TROCO"), Value(Decimal::fromInt(0)));
+    p.set(QStringLiteral("STATUS_NF"), statusText(s.vStatus));
+    p.set(QStringLiteral("CHAVE_NF"), s.vChave);
+    p.set(QStringLiteral("NUMERO_NF"), integer(s.vNF, "vNF"));
+    p.set(QStringLiteral("MODELO_NF"), s.vModelo);
+    p.set(QStringLiteral("SERIE_NF"), integer(s.vSerie, "vSerie"));
+    p.set(QStringLiteral("DT_ENVIO"), sent.date());
+    p.set(QStringLiteral("CAM_XML"), QString(dirXmlSistema_ + kq::files::fObterNomeXML(arquivo)));
+    p.set(QStringLiteral("TP_PGTO"), Value(paymentType));
+    p.set(QStringLiteral("VBASEICMS"), number(s.vTotBc, "vTotBc"));
+    p.set(QStringLiteral("VLR_ICMS"), number(s.vTotIcms, "vTotIcms"));
+    p.set(QStringLiteral("VLR_PIS"), number(s.vTotPis, "vTotPis"));
+    p.set(QStringLiteral("VLR_COFINS"), number(s.vTotCofins, "vTotCofins"));
+    p.set(QStringLiteral("HORA_ENVIO"), sent.time());
+    p.set(QStringLiteral("PROT_NF"), s.vProto);
+
+    // The key comes back from the insert itself: reading the largest CODIGO afterwards could take the
+    // header the point-of-sale system inserted at the same moment.
+    auto result = db_.query(kInsertHeader, p);
+    sql::Row row;
+    if (!result->fetch(row) || row.empty()) throw Error(QStringLiteral("NFCE_CAPA gave no CODIGO for the new header"));
+    return row.at(0).toInt();
+}
+
+void NfceDocumentWriter::insertItems(std::int64_t header, const std::vector<ItemRow>& items) {
+    Params key;
+    key.set(QStringLiteral("COD_CAPA_NF"), Value(header));
+    db_.execute(QStringLiteral("DELETE FROM NFCE_ITENS WHERE COD_CAPA_NF = :COD_CAPA_NF"), key);
+    for (const ItemRow& item : items) {
+        Params p = key;
+        p.set(QStringLiteral("COD_PROD"), item[ItemField::CODPROD]);
+        p.set(QStringLiteral("NOME_PROD"), item[ItemField::XPROD]);
+        p.set(QStringLiteral("COD_BARRA"), item[ItemField::CEAN].left(13));
+        p.set(QStringLiteral("UN_PROD"), item[ItemField::UNCOM]);
+        p.set(QStringLiteral("QUANT_VEND"), number(item[ItemField::QCOM], "QCOM"));
+        p.set(QStringLiteral("PR_VENDA"), number(item[ItemField::VUNCOM], "VUNCOM"));
+        p.set(QStringLiteral("VLR_TOTAL"), number(item[ItemField::VPROD], "VPROD"));
+        p.set(QStringLiteral("SEQ"), integer(item[ItemField::SEQ], "SEQ"));
+        p.set(QStringLiteral("CFOP"), item[ItemField::CFOP]);
+        p.set(QStringLiteral("CEST"), QString());
+        p.set(QStringLiteral("NCM"), item[ItemField::NCM]);
+        const QString& csosn = item[ItemField::CSOSN];
+        p.set(QStringLiteral("CST"), !csosn.isEmpty() && csosn != u"0" ? csosn : QString(item[ItemField::ORIG] + item[ItemField::CST]));
+        p.set(QStringLiteral("CSTPIS"), item[ItemField::PIS_CST]);
+        p.set(QStringLiteral("CSTCOFINS"), item[ItemField::COF_CST]);
+        p.set(QStringLiteral("ICMSBC"), number(item[ItemField::VBC], "VBC"));
+        p.set(QStringLiteral("ALIQICMS"), number(item[ItemField::pICMS], "pICMS"));
+        p.set(QStringLiteral("VLRICMS"), number(item[ItemField::vICMS], "vICMS"));
+        p.set(QStringLiteral("BCPIS"), number(item[ItemField::PIS_BC], "PIS_BC"));
+        p.set(QStringLiteral("ALIQPIS"), number(item[ItemField::PIS_ALIQ], "PIS_ALIQ"));
+        p.set(QStringLiteral("VLRPIS"), number(item[ItemField::PIS_VALOR], "PIS_VALOR"));
+        p.set(QStringLiteral("BCCOFINS"), number(item[ItemField::COF_BC], "COF_BC"));
+        p.set(QStringLiteral("ALIQCOFINS"), number(item[ItemField::COF_AKIQ], "COF_AKIQ"));
+        p.set(QStringLiteral("VLRCOFINS"), number(item[ItemField::COF_VALOR], "COF_VALOR"));
+        p.set(QStringLiteral("VLR_DESC"), number(item[ItemField::vDesc], "vDesc"));
+        db_.execute(kInsertItem, p);
+    }
+}
+
+void NfceDocumentWriter::insertPayments(std::int64_t header, const std::vector<PaymentRow>& payments) {
+    Params key;
+    key.set(QStringLiteral("COD_CAPA_NF"), Value(header));
+    db_.execute(QStringLiteral("DELETE FROM NFCE_PGTO WHERE COD_CAPA_NF = :COD_CAPA_NF"), key);
+    for (const PaymentRow& payment : payments) {
+        Params p = key;
+        const Value code = integer(payment[PaymentField::COD], "COD");
+        p.set(QStringLiteral("COD_FORMA"), code);
+        p.set(QStringLiteral("DESC_FORMA"), paymentDescription(int(code.toInt())));
+        p.set(QStringLiteral("VLR_FORMA"), number(payment[PaymentField::VALOR], "VALOR"));
+        db_.execute(kInsertPayment, p);
+    }
+}
+
+}  // namespace kq::xml

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "sql/Connection.h"
+#include "xml/DocumentSummary.h"
+#include "xml/WorkTables.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace kq::xml {
+
+// Writes documents read by NfeReader into the NFC-e database: one `NFCE_CAPA` header, its `NFCE_ITENS`
+// and its `NFCE_PGTO` rows. Each document is written in one transaction, so a failing statement leaves
+// nothing of it behind while the documents written before stay.
+class NfceDocumentWriter {
+public:
+    // `dirXmlSistema`: the folder where the point-of-sale system keeps its XML files, written before each
+    // file's name in `CAM_XML` exactly as typed. `message` shows a text to the user and returns once it was
+    // seen (an unknown status: "150 - STATUS DESCONHECIDO").
+    NfceDocumentWriter(sql::Connection& db, QString dirXmlSistema, std::function<void(const QString&)> message);
+
+    // Writes the document read from `arquivo` and answers the new header's `CODIGO`. Throws kq::Error
+    // naming the file and the database's text when a statement fails, or the file and the field when a
+    // value does not convert.
+    std::int64_t pGravaBd(const QString& arquivo, const DocumentSummary& summary, const std::vector<ItemRow>& cdsItens,
+                          const std::vector<PaymentRow>& cdsPag);
+
+    // `STATUS_NF` of a protocol status: "AUTORIZADA", "CANCELADA", "GERADA" (no protocol) or "DESCONHECIDO".
+    static QString statusText(const QString& vStatus);
+
+private:
+    std::int64_t insertHeader(const QString& arquivo, const DocumentSummary& summary, int paymentType);
+    void insertItems(std::int64_t header, const std::vector<ItemRow>& items);
+    void insertPayments(std::int64_t header, const std::vector<PaymentRow>& payments);
+    void fillRecipient(const DocumentSummary& summary, sql::Params& params);
+
+    sql::Connection& db_;
+    QString dirXmlSistema_;
+    std::function<void(const QString&)> message_;
+};
+
+}  // namespace kq::xml
