@@ -1,9 +1,13 @@
 #include "FbTestDatabase.h"
 #include "NfeFixture.h"
 #include "base/Error.h"
+#include "base/FileListing.h"
 #include "xml/NfceDocumentWriter.h"
 #include "xml/NfcePayments.h"
 #include "xml/NfeReader.h"
+#include "xml/XmlImportRun.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -276,6 +280,40 @@ private Q_SLOTS:
         QVERIFY(second > first);
         QCOMPARE(count(*db_, "NFCE_CAPA"), before + 2);
         QCOMPARE(count(*db_, "NFCE_ITENS"), itemsBefore + 2);
+    }
+
+    // A folder run: its own "*.xml" files in name order, not those of a subfolder; an unreadable file is
+    // skipped after its message.
+    void folderRun() {
+        QTemporaryDir folder;
+        const auto put = [](const QString& path, const QByteArray& content) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+            file.write(content);
+        };
+        NfeFixture second;
+        second.number = "77";
+        put(folder.filePath("b.XML"), second.xml());
+        put(folder.filePath("a.xml"), NfeFixture{}.xml());
+        put(folder.filePath("c.XML"), "not an NF-e");
+        put(folder.filePath("notes.txt"), NfeFixture{}.xml());
+        put(folder.filePath("SUB/d.XML"), NfeFixture{}.xml());
+        const qint64 before = count(*db_, "NFCE_CAPA");
+        NfeReader reader;
+        QStringList written;
+        QList<int> progress;
+        ImportRunHooks hooks;
+        hooks.message = [this](const QString& text) { messages_ << text; };
+        hooks.progress = [&](int done, int total) { progress << done * 10 + total; };
+        hooks.written = [&](const QString& file, std::int64_t) { written << kq::files::fObterNomeXML(file); };
+        QCOMPARE(importXmlFolder(*db_, reader, folder.path(), QStringLiteral("C:\\NFCE\\"), hooks), 2);
+        QCOMPARE(written, (QStringList{"a.xml", "b.XML"}));
+        QCOMPARE(messages_, QStringList{QString::fromUtf8("Arquivo NFe Inválido")});
+        QCOMPARE(progress, (QList<int>{13, 23, 33}));
+        QCOMPARE(count(*db_, "NFCE_CAPA"), before + 2);
+        QCOMPARE(reader.tree().size(), size_t(2));
+        QCOMPARE(reader.summary().vNF, "77");
     }
 
     void failingItemLeavesNothingOfTheDocument() {

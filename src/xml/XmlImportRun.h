@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sql/Connection.h"
+#include "xml/NfeReader.h"
+
+#include <QString>
+#include <functional>
+
+namespace kq::xml {
+
+// What the import window sees of a run.
+struct ImportRunHooks {
+    std::function<void(const QString&)> message;         // a text the user closes ("Arquivo NFe Inválido")
+    std::function<void(int done, int total)> progress;   // after each file; the window repaints here
+    std::function<void(const QString& file, std::int64_t codigo)> written;  // a document written
+};
+
+// The import run: every "*.XML" file of the folder `dirXml` (as typed; no subfolders), in listing order,
+// read by `reader` (its tree cleared first, then holding every document read) and written to the NFC-e
+// database. A file that is not an NF-e is skipped after its message; a
+// database error ends the run (kq::Error naming the file and the database's text) and leaves the documents
+// written before. Answers how many documents were written.
+int importXmlFolder(sql::Connection& db, NfeReader& reader, const QString& dirXml, const QString& dirXmlSistema,
+                    const ImportRunHooks& hooks);
+
+}  // namespace kq::xml
