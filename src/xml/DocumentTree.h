@@ -12,6 +12,7 @@ struct TreeNode {
     QString text;
     std::vector<TreeNode> children;
 
+    // The new child; the reference holds until the next child is added to this node.
     TreeNode& add(QString childText) {
         children.push_back(TreeNode{std::move(childText), {}});
         return children.back();

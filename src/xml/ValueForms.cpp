@@ -1,6 +1,7 @@
 #include "xml/ValueForms.h"
 
 #include "base/Error.h"
+#include "base/ValueText.h"
 
 #include <QDate>
 
@@ -115,7 +116,7 @@ QString integer(std::string_view text, std::string_view element) {
 }
 
 QString dateTime(std::string_view text, std::string_view element) {
-    if (text.empty()) return QString::fromUtf16(kZeroDate);
+    if (text.empty()) return kq::text::kAbsentDate.toString();
     QString out = datePart(text, element);
     if (text.size() == 10 || text[10] == 'Z' || text[10] == '+' || text[10] == '-') return out;  // a date, maybe zoned
     Clock clock;
@@ -125,12 +126,12 @@ QString dateTime(std::string_view text, std::string_view element) {
 }
 
 QString date(std::string_view text, std::string_view element) {
-    if (text.empty()) return QString::fromUtf16(kZeroDate);
+    if (text.empty()) return kq::text::kAbsentDate.toString();
     return datePart(text, element);
 }
 
 QString timeOfDay(std::string_view text, std::string_view element) {
-    QString out = QString::fromUtf16(kZeroDate);
+    QString out = kq::text::kAbsentDate.toString();
     if (text.empty()) return out;
     Clock clock;
     if (!parseClock(text, clock)) notA("a time of day", text, element);

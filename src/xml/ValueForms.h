@@ -4,12 +4,10 @@
 #include <string_view>
 
 // The text forms in which the XML tools hold a document's values, made from the layout's own texts
-// ("12.50", "2020-03-11T15:32:17-03:00"). A text that does not fit its form throws kq::Error naming
-// `element`.
+// ("12.50", "2020-03-11T15:32:17-03:00"), straight from the bytes the parser gives: the same texts
+// base/ValueText.h formats, without a QDateTime or Decimal on the way. A text that does not fit its form
+// throws kq::Error naming `element`.
 namespace kq::xml::forms {
-
-// The date that stands for an absent date or date-time.
-inline constexpr char16_t kZeroDate[] = u"30/12/1899";
 
 // Shortest decimal with a decimal comma and no grouping: "12.50" -> "12,5", "0.00" -> "0"; absent -> "0".
 QString number(std::string_view text, std::string_view element);

@@ -1,5 +1,6 @@
 #include "base/Error.h"
 #include "xml/ValueForms.h"
+#include "base/ValueText.h"
 
 #include <QTest>
 
@@ -65,6 +66,20 @@ private Q_SLOTS:
         } catch (const kq::Error& e) {
             QVERIFY2(e.message().contains("<vX>") && e.message().contains(QString::fromUtf8(text)), qPrintable(e.message()));
         }
+    }
+
+    // The reader's texts are the ones the rest of the toolbox formats and parses.
+    void agreesWithValueText_data() {
+        QTest::addColumn<QByteArray>("amount");
+        for (const char* amount : {"12.50", "0.00", "3.0883333333", "-0.50", "1000", "164746.81"}) QTest::newRow(amount) << QByteArray(amount);
+    }
+    void agreesWithValueText() {
+        QFETCH(QByteArray, amount);
+        const QString ours = forms::number(std::string_view(amount.constData(), size_t(amount.size())), "vX");
+        QCOMPARE(ours, kq::text::formatDecimal(kq::Decimal::fromText(QString::fromLatin1(amount))));
+        QCOMPARE(kq::text::parseDecimal(ours)->compare(kq::Decimal::fromText(QString::fromLatin1(amount))), 0);
+        QCOMPARE(forms::dateTime("2024-02-29T13:05:09-03:00", "vX"), kq::text::formatDateTime(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9))));
+        QCOMPARE(forms::dateTime("2024-02-29T00:00:00-03:00", "vX"), kq::text::formatDateTime(QDateTime(QDate(2024, 2, 29), QTime(0, 0))));
     }
 
 private:
