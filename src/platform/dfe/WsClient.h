@@ -1,0 +1,54 @@
+#pragma once
+
+#include "dfe/CertA1.h"
+#include "dfe/EndpointTable.h"
+#include "dfe/WsService.h"
+#include "dfe/WsSettings.h"
+#include "dfe/WsTransport.h"
+
+namespace kq::dfe {
+
+// The outcome of one web-service call.
+struct WsCall {
+    Endpoint endpoint;
+    WsExchange exchange;  // the whole request and response ("RetornoWS")
+    QByteArray answer;    // the answer element ("RetWS"), found wherever the authority wrapped it
+};
+
+// Calls the authorities' web services with the settings given: finds the address of the state's
+// authority, validates the message against its schema, wraps it in the service's SOAP envelope, posts
+// it with the A1 certificate and takes the answer out.
+class WsClient {
+public:
+    explicit WsClient(WsSettings settings, const EndpointTable& endpoints = EndpointTable::standard(), WsLog log = {});
+
+    const WsSettings& settings() const { return settings_; }
+    const EndpointTable& endpoints() const { return endpoints_; }
+
+    // The settings' certificate, loaded on first use from its file or from the certificate folder by
+    // serial number. Throws kq::Error when none is set or it does not open.
+    const Certificate& certificate();
+
+    // Throws kq::Error listing every schema error in the alert format when validation is on and the
+    // message does not match `schemaFile` of the schema folder.
+    void checkSchema(const QByteArray& message, const QString& schemaFile) const;
+
+    // `state` picks the authority (empty: the settings' state); `stateCode` goes into the MDF-e header.
+    WsCall call(const WsService& service, const QByteArray& message, const QString& schemaFile,
+                const QString& state = {});
+
+    // What the last call sent and received, also when it failed.
+    const WsExchange& lastExchange() const { return lastExchange_; }
+
+private:
+    void log(const QString& line) const;
+    void saveExchange(const WsService& service, const WsExchange& exchange) const;
+
+    WsSettings settings_;
+    const EndpointTable& endpoints_;
+    WsLog log_;
+    Certificate certificate_;
+    WsExchange lastExchange_;
+};
+
+}  // namespace kq::dfe
