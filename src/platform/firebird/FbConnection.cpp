@@ -2,6 +2,7 @@
 
 #include "base/CodePages.h"
 #include "base/Error.h"
+#include "base/PathMap.h"
 #include "firebird/FbClient.h"
 #include "firebird/FbInputMessage.h"
 #include "firebird/FbOutputRow.h"
@@ -56,12 +57,10 @@ constexpr unsigned char kAutoCommitTpb[] = {isc_tpb_version3, isc_tpb_write, isc
 
 bool isEmbedded(const ConnectionSettings& settings) { return settings.host.trimmed().isEmpty(); }
 
-QString localPath(const QString& database) { return database; }
-
-// What the client library is given to attach: a local file for the embedded engine, "host[/port]:path"
-// for a server.
+// What the client library is given to attach: a local file for the embedded engine (a Windows path mapped
+// to this machine), "host[/port]:path" for a server, which resolves the path itself.
 QString attachTarget(const ConnectionSettings& settings) {
-    return isEmbedded(settings) ? localPath(settings.database) : settings.host.trimmed() + QLatin1Char(':') + settings.database;
+    return isEmbedded(settings) ? kq::paths::toLocal(settings.database) : settings.host.trimmed() + QLatin1Char(':') + settings.database;
 }
 
 TextCodec codecFor(Charset charset) {

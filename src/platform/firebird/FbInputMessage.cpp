@@ -1,6 +1,7 @@
 #include "firebird/FbInputMessage.h"
 
 #include "base/Error.h"
+#include "base/ValueText.h"
 
 #include <cstring>
 
@@ -39,32 +40,21 @@ kq::Decimal exactNumber(const Value& value, const QString& name) {
     failConversion(name, value, QStringLiteral("a number"));
 }
 
+// Dates as ISO text or in the Brazilian form the tools carry them ("dd/mm/yyyy[ hh:nn:ss]").
 QDate dateFromText(const QString& text) {
-    const QString t = text.trimmed();
-    QDate date = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid()) date = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    return date;
+    const QDate iso = QDate::fromString(text.trimmed(), Qt::ISODate);
+    return iso.isValid() ? iso : kq::text::parseDate(text).value_or(QDate());
 }
 
 QTime timeFromText(const QString& text) {
-    const QString t = text.trimmed();
-    for (const auto* format : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
-        const QTime time = QTime::fromString(t, QLatin1String(format));
-        if (time.isValid()) return time;
-    }
-    return {};
+    const QTime time = QTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    return time.isValid() ? time : QTime::fromString(text.trimmed(), QStringLiteral("H:mm"));
 }
 
 QDateTime timestampFromText(const QString& text) {
     const QString t = text.trimmed();
-    const qsizetype space = t.indexOf(QLatin1Char(' ')) >= 0 ? t.indexOf(QLatin1Char(' ')) : t.indexOf(QLatin1Char('T'));
-    if (space < 0) {
-        const QDate date = dateFromText(t);
-        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
-    }
-    const QDate date = dateFromText(t.left(space));
-    const QTime time = timeFromText(t.mid(space + 1));
-    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+    const QDateTime iso = QDateTime::fromString(QString(t).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODateWithMs);
+    return iso.isValid() ? iso : kq::text::parseDateTime(t).value_or(QDateTime());
 }
 
 QDate dateValue(const Value& value, const QString& name) {

@@ -195,6 +195,8 @@ private Q_SLOTS:
                 << target << Value(evening.date()) << Value(evening.time()) << Value(evening) << evening;
             QTest::newRow(qPrintable(target + QStringLiteral(": as Brazilian and ISO text")))
                 << target << Value("15/03/2024") << Value("00:00:00") << Value("2024-03-15 00:00:00") << midnight;
+            QTest::newRow(qPrintable(target + QStringLiteral(": as Brazilian date-time and ISO date")))
+                << target << Value("2024-03-15") << Value("00:00") << Value("15/03/2024 00:00:00") << midnight;
         }
     }
     void datesAndTimes() {
