@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <sys/stat.h>
 
 namespace kq::dbf {
 
@@ -16,7 +17,6 @@ DataFile::DataFile(const QString& path) : path_(path), file_(path) {
     if (!oslock::tryShareOpen(file_.handle()))
         throw Error(QStringLiteral("\"%1\" is in exclusive use by another program; close it there and try again")
                         .arg(path));
-    remap();
 }
 
 DataFile::~DataFile() {
@@ -25,7 +25,25 @@ DataFile::~DataFile() {
 
 QString DataFile::fileName() const { return QFileInfo(path_).fileName(); }
 
-qint64 DataFile::size() const { return QFileInfo(path_).size(); }
+qint64 DataFile::size() const {
+    qint64 size = 0, modified = 0;
+    status(size, modified);
+    return size;
+}
+
+void DataFile::status(qint64& size, qint64& modifiedNs) const {
+#ifdef Q_OS_WIN
+    struct _stat64 info;
+    if (_fstat64(file_.handle(), &info) != 0) throw Error(QStringLiteral("Could not read the size of \"%1\"").arg(path_));
+    size = info.st_size;
+    modifiedNs = qint64(info.st_mtime) * 1000000000;
+#else
+    struct stat info;
+    if (fstat(file_.handle(), &info) != 0) throw Error(QStringLiteral("Could not read the size of \"%1\"").arg(path_));
+    size = info.st_size;
+    modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+#endif
+}
 
 void DataFile::remap() {
     if (map_) file_.unmap(map_);
@@ -39,6 +57,16 @@ void DataFile::remap() {
 
 const uchar* DataFile::view(qint64 offset, qint64 length) {
     if (offset < 0 || length < 0) return nullptr;
+    constexpr int kReadsBeforeMapping = 256;
+    if (!map_ && unmappedReads_ < kReadsBeforeMapping && length <= 65536) {
+        if (offset == bufferOffset_ && length == buffer_.size()) return reinterpret_cast<const uchar*>(buffer_.constData());
+        ++unmappedReads_;
+        buffer_.resize(length);
+        bufferOffset_ = -1;
+        if (!file_.seek(offset) || file_.read(buffer_.data(), length) != length) return nullptr;
+        bufferOffset_ = offset;
+        return reinterpret_cast<const uchar*>(buffer_.constData());
+    }
     if (offset + length > mapSize_) {
         remap();
         if (offset + length > mapSize_) return nullptr;
@@ -53,6 +81,7 @@ QByteArray DataFile::read(qint64 offset, qint64 length) {
 }
 
 void DataFile::write(qint64 offset, const QByteArray& bytes) {
+    bufferOffset_ = -1;
     if (!writable_) throw Error(QStringLiteral("\"%1\" is read-only").arg(path_));
     if (!file_.seek(offset) || file_.write(bytes) != bytes.size())
         throw Error(QStringLiteral("Could not write to \"%1\": %2").arg(path_, file_.errorString()));

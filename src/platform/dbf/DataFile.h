@@ -23,10 +23,16 @@ public:
     QString fileName() const;
     bool isWritable() const { return writable_; }
     qint64 size() const;
+    // Size and modification time (nanoseconds since the epoch) read from the open file.
+    void status(qint64& size, qint64& modifiedNs) const;
 
-    // A view of [offset, offset + length) valid until the next remap; nullptr when the file is shorter.
+    // A view of [offset, offset + length) valid until the next call of view() or read(); nullptr when the
+    // file is shorter. The first few views are read into a buffer (a statement that looks up a few records
+    // does not pay for mapping the file); after that the file is mapped.
     const uchar* view(qint64 offset, qint64 length);
     QByteArray read(qint64 offset, qint64 length);
+    // Drops the buffered copy of the last view, so that the next one reads what the file holds now.
+    void forgetBuffer() { bufferOffset_ = -1; }
     void write(qint64 offset, const QByteArray& bytes);
 
     // Waits up to waitMs for the range; throws kq::Error naming `what` when it cannot be had.
@@ -42,6 +48,9 @@ private:
     bool writable_ = false;
     uchar* map_ = nullptr;
     qint64 mapSize_ = 0;
+    int unmappedReads_ = 0;
+    QByteArray buffer_;
+    qint64 bufferOffset_ = -1;
 };
 
 }  // namespace kq::dbf

@@ -38,19 +38,24 @@ QString siblingFile(const QString& path, const QStringList& suffixes) {
     return {};
 }
 
-DbfTable::DbfTable(const QString& path, const QString& name, const TableOptions& options)
+TableSiblings TableSiblings::find(const QString& path, MemoKind memoKind) {
+    TableSiblings s;
+    if (memoKind != MemoKind::None)
+        s.memoPath = siblingFile(path, memoKind == MemoKind::Fpt ? QStringList{QStringLiteral("fpt")} : QStringList{QStringLiteral("dbt")});
+    s.hasCdx = !siblingFile(path, {QStringLiteral("cdx")}).isEmpty();
+    s.hasIndexFiles = s.hasCdx || !siblingFile(path, {QStringLiteral("ntx"), QStringLiteral("mdx"), QStringLiteral("idx")}).isEmpty();
+    return s;
+}
+
+DbfTable::DbfTable(const QString& path, const QString& name, const TableOptions& options, const TableSiblings* siblings)
     : name_(name),
       file_(path),
       structure_(readStructure(file_)),
       codec_(name, structure_, codePageOf(structure_, options)),
-      options_(options) {
-    const MemoKind memoKind = structure_.memoKind();
-    if (memoKind != MemoKind::None) {
-        const QString memoPath =
-            siblingFile(path, memoKind == MemoKind::Fpt ? QStringList{QStringLiteral("fpt")} : QStringList{QStringLiteral("dbt")});
-        if (!memoPath.isEmpty()) memo_ = std::make_unique<MemoFile>(memoPath, memoKind);
-    }
-    if (structure_.hasStructuralCdxFlag() || !siblingFile(path, {QStringLiteral("cdx")}).isEmpty())
+      options_(options),
+      siblings_(siblings ? *siblings : TableSiblings::find(path, structure_.memoKind())) {
+    if (!siblings_.memoPath.isEmpty()) memo_ = std::make_unique<MemoFile>(siblings_.memoPath, structure_.memoKind());
+    if (structure_.hasStructuralCdxFlag() || siblings_.hasCdx)
         scheme_ = LockScheme::FoxProStructural;
     else if (options.foxProLocksWithoutCdx)
         scheme_ = LockScheme::FoxPro;
@@ -85,19 +90,12 @@ sql::Value DbfTable::value(quint32 number, int fieldIndex) {
 }
 
 FileStamp DbfTable::stamp() {
-    const QFileInfo info(file_.path());
     FileStamp s;
-    s.size = info.size();
-    s.modified = info.lastModified();
+    file_.status(s.size, s.modifiedNs);
     if (const uchar* h = file_.view(4, 4)) s.headerCount = readLe32(h);
     return s;
 }
 
-bool DbfTable::hasIndexFiles() const {
-    return !siblingFile(file_.path(), {QStringLiteral("cdx"), QStringLiteral("ntx"), QStringLiteral("mdx"),
-                                       QStringLiteral("idx")})
-                .isEmpty();
-}
 
 void DbfTable::requireWritable() {
     if (!file_.isWritable()) throw Error(QStringLiteral("The table %1 (\"%2\") is read-only").arg(name_, file_.path()));
@@ -110,6 +108,7 @@ QByteArray DbfTable::lockRecord(quint32 number) {
                    options_.lockWaitMs, QStringLiteral("Record %1 of table %2").arg(number).arg(name_));
         lockedRecords_.insert(number);
     }
+    file_.forgetBuffer();
     const uchar* r = record(number);
     if (!r) throw Error(QStringLiteral("Record %1 of %2 is past the end of the file").arg(number).arg(name_));
     QByteArray image(reinterpret_cast<const char*>(r), structure_.recordLength);

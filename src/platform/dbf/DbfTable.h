@@ -24,9 +24,17 @@ struct TableOptions {
 // What tells that a file changed under us: size, modification time and the header's record count.
 struct FileStamp {
     qint64 size = -1;
-    QDateTime modified;
+    qint64 modifiedNs = 0;
     quint32 headerCount = 0;
     bool operator==(const FileStamp&) const = default;
+};
+
+// The files beside a table that decide how it is opened: its memo file and whether index files exist.
+struct TableSiblings {
+    QString memoPath;
+    bool hasCdx = false;
+    bool hasIndexFiles = false;
+    static TableSiblings find(const QString& path, MemoKind memoKind);
 };
 
 // One open DBF file with its memo file. Reads come from a mapped view; writes follow the xBase programs'
@@ -34,7 +42,10 @@ struct FileStamp {
 // changed, so that a statement that fails part-way can be undone.
 class DbfTable {
 public:
-    DbfTable(const QString& path, const QString& name, const TableOptions& options);
+    // `siblings` saves a look at the folder when the caller knows them already.
+    DbfTable(const QString& path, const QString& name, const TableOptions& options,
+             const TableSiblings* siblings = nullptr);
+    const TableSiblings& siblings() const { return siblings_; }
 
     const QString& name() const { return name_; }
     const QString& path() const { return file_.path(); }
@@ -66,7 +77,7 @@ public:
     bool hasPendingChanges() const { return !beforeImages_.empty() || !appended_.empty(); }
     bool wasWritten() const { return written_; }
     // Index files (.CDX .NTX .MDX .IDX) of the same name beside the table.
-    bool hasIndexFiles() const;
+    bool hasIndexFiles() const { return siblings_.hasIndexFiles; }
 
 private:
     void requireWritable();
@@ -79,6 +90,7 @@ private:
     std::unique_ptr<MemoFile> memo_;
     LockScheme scheme_ = LockScheme::Clipper;
     TableOptions options_;
+    TableSiblings siblings_;
     std::map<quint32, QByteArray> beforeImages_;
     std::vector<quint32> appended_;
     std::set<quint32> lockedRecords_;

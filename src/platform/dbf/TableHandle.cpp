@@ -12,13 +12,14 @@ TableHandle::TableHandle(QString path, QString name, const TableOptions& options
     : path_(std::move(path)), name_(std::move(name)), options_(options) {
     table_ = std::make_unique<DbfTable>(path_, name_, options_);
     structure_ = table_->structure();
+    siblings_ = table_->siblings();
     codePage_ = table_->codec().codePage();
     table_.reset();
 }
 
 DbfTable& TableHandle::table() {
     if (!table_) {
-        table_ = std::make_unique<DbfTable>(path_, name_, options_);
+        table_ = std::make_unique<DbfTable>(path_, name_, options_, &siblings_);
         const auto& now = table_->structure();
         bool same = now.fields.size() == structure_.fields.size() && now.recordLength == structure_.recordLength;
         for (int i = 0; same && i < now.fields.size(); ++i)

@@ -51,6 +51,7 @@ private:
     QString name_;
     TableOptions options_;
     TableStructure structure_;
+    TableSiblings siblings_;
     codepage::CodePage codePage_;
     std::unique_ptr<DbfTable> table_;
     std::map<int, std::unique_ptr<HashIndex>> indexes_;

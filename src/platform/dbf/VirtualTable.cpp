@@ -91,7 +91,8 @@ int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info) {
         const Field& field = fields[c.iColumn];
         if (!HashIndex::canIndex(field)) continue;
         if (field.type == 'C' && !collationKeepsIndex(sqlite3_vtab_collation(info, i))) continue;
-        if (chosen < 0 || (field.type == 'C' && fields[info->aConstraint[chosen].iColumn].type != 'C')) chosen = i;
+        // Without statistics, the widest field is taken as the most selective (a code before a flag).
+        if (chosen < 0 || field.length > fields[info->aConstraint[chosen].iColumn].length) chosen = i;
     }
     const double rows = qMax(1.0, double(vtab->handle->structure().headerRecordCount));
     if (chosen >= 0) {
