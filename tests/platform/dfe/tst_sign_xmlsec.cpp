@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "TestPki.h"
 #include "base/Error.h"
 #include "dfe/CertA1.h"
@@ -114,6 +115,22 @@ private Q_SLOTS:
         QString output;
         QVERIFY2(!xmlsecVerifies(signedXml, &output), qPrintable(output));
         QVERIFY(!kq::dfe::verifySignature(signedXml).valid);
+    }
+
+    // A signature made by an issuer's system, as the authority registered it, checks out with ours.
+    void publishedEventSignature() {
+        const QString path = kq::test::sharedFile(
+            QStringLiteral("fiscal/samples/events/nfe/110110-53181011028793000173550010000066701204276800-1-procEventoNfe.xml"));
+        if (path.isEmpty()) QSKIP("the samples are not beside the project");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray published = file.readAll();
+        const auto check = kq::dfe::verifySignature(published);
+        QVERIFY2(check.valid, qPrintable(check.problem));
+        QVERIFY(check.signedId.startsWith(QStringLiteral("ID110110")));
+        QVERIFY(!check.signer.serialNumber.isEmpty());
+        published.replace("<nSeqEvento>1</nSeqEvento>", "<nSeqEvento>2</nSeqEvento>");
+        QVERIFY(!kq::dfe::verifySignature(published).valid);
     }
 
     void signingFails_data() {

@@ -1,4 +1,5 @@
 #include "TestAuthority.h"
+#include "TestProxy.h"
 #include "TestPaths.h"
 #include "TestPki.h"
 #include "base/Error.h"
@@ -236,6 +237,26 @@ private Q_SLOTS:
             const QByteArray bytes = file.readAll();
             QVERIFY(!bytes.contains(kPassword.toUtf8()) && !bytes.contains(kProxyPassword.toUtf8()));
         }
+    }
+
+    // Through the settings' proxy, with its user and password, which go to the proxy and nowhere else.
+    void throughProxy() {
+        kq::test::TestProxy proxy;
+        WsSettings s = settingsFor(DocKind::CTe, QStringLiteral("MG"));
+        s.proxyHost = QStringLiteral("127.0.0.1");
+        s.proxyPort = QString::number(proxy.port());
+        s.proxyUser = QStringLiteral("usuario");
+        s.proxyPassword = kProxyPassword;
+        WsClient client = clientFor(s);
+        QCOMPARE(queryStatus(client, DocKind::CTe).result.cStat, QStringLiteral("107"));
+        const QStringList heads = proxy.requestHeads();
+        QCOMPARE(heads.size(), 1);
+        QVERIFY2(heads[0].startsWith(QStringLiteral("CONNECT 127.0.0.1:%1 ").arg(authority_->port())), qPrintable(heads[0]));
+        const QString credentials = QString::fromLatin1(QByteArray("usuario:" + kProxyPassword.toUtf8()).toBase64());
+        QVERIFY2(heads[0].contains(QStringLiteral("Proxy-Authorization: Basic ") + credentials), qPrintable(heads[0]));
+        QVERIFY(!authority_->requests().constLast().envelope.contains(kProxyPassword.toUtf8()));
+        for (const QString& line : std::as_const(log_)) QVERIFY2(!line.contains(kProxyPassword), qPrintable(line));
+        QVERIFY(log_.join(QLatin1Char('\n')).contains(QStringLiteral("via proxy 127.0.0.1:%1").arg(proxy.port())));
     }
 
     void schemaErrorStopsTheRequest() {
