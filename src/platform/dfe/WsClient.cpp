@@ -37,7 +37,7 @@ const Certificate& WsClient::certificate() {
 }
 
 void WsClient::checkSchema(const QByteArray& message, const QString& schemaFile) const {
-    if (!settings_.validateSchema) return;
+    if (!settings_.validateSchema || schemaFile.isEmpty()) return;
     const QList<SchemaError> errors = SchemaValidator(settings_.schemaFolder, schemaFile).validate(message);
     if (errors.isEmpty()) return;
     QStringList lines;

@@ -30,10 +30,11 @@ public:
     const Certificate& certificate();
 
     // Throws kq::Error listing every schema error in the alert format when validation is on and the
-    // message does not match `schemaFile` of the schema folder.
+    // message does not match `schemaFile` of the schema folder; does nothing for an empty `schemaFile`.
     void checkSchema(const QByteArray& message, const QString& schemaFile) const;
 
-    // `state` picks the authority (empty: the settings' state); `stateCode` goes into the MDF-e header.
+    // `state` picks the authority and the MDF-e header's cUF (empty: the settings' state). An empty
+    // `schemaFile` skips the local schema check (for messages whose schema the caller does not know).
     WsCall call(const WsService& service, const QByteArray& message, const QString& schemaFile,
                 const QString& state = {});
 
