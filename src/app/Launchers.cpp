@@ -1,0 +1,84 @@
+#include "app/Launchers.h"
+
+namespace kq::app {
+
+namespace {
+
+ButtonSpec tool(ButtonPage page, int row, int column, const char* name, const QString& caption,
+                LaunchKind kind = LaunchKind::Plain) {
+    return ButtonSpec{page, row, column, QString::fromLatin1(name), caption, ButtonRole::Tool, kind};
+}
+
+ButtonSpec builtin(ButtonPage page, int row, int column, const char* name, const QString& caption) {
+    return ButtonSpec{page, row, column, QString::fromLatin1(name), caption, ButtonRole::Builtin};
+}
+
+ButtonSpec loginFileOnly(ButtonSpec spec) {
+    spec.loginFileOnly = true;
+    return spec;
+}
+
+std::vector<ButtonSpec> buildTable() {
+    using enum ButtonPage;
+    std::vector<ButtonSpec> table{
+        // Page 1: the customers' staff.
+        tool(User, 1, 1, "SpeedButton22", QStringLiteral("SPEED TIRK (AJUSTES)")),
+        tool(User, 1, 2, "spCartaCorrecao", QStringLiteral("CARTA DE CORREÇÃO")),
+        ButtonSpec{User, 1, 3, QStringLiteral("spRemotCliente"), QStringLiteral("ACESSO (CLIENTE)"),
+                   ButtonRole::NeverEnabled},
+        tool(User, 2, 1, "spManMDFe", QStringLiteral("ENVIO MANIFESTO MDFE")),
+        tool(User, 2, 2, "spManCTe", QStringLiteral("DESACORDO CTE"), LaunchKind::KeptAfterClose),
+        tool(User, 2, 3, "spCorrProtNFeDBF", QStringLiteral("CORRIGE PROT. NFE - DBF")),
+        tool(User, 3, 1, "spCalcInss", QStringLiteral("CALC. INSS ATUALIZADO")),
+        tool(User, 3, 2, "spSomaValorXML", QStringLiteral("SOMA VALOR NF XML")),
+        tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
+        tool(User, 4, 1, "sp_frmCadProdCompl", QStringLiteral("C. CAD. PROD.  [MURVA]")),
+        tool(User, 4, 2, "spNFDevolucao", QStringLiteral("GERA NF DEVOLUÇÃO")),
+        tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),
+        tool(User, 5, 1, "spAlteraCST_CFOP", QStringLiteral("ALTERAR ITENS ENTRADA")),
+
+        // Page 2: the support staff.
+        tool(Support, 1, 1, "spConsoleDBF", QStringLiteral("CONSOLE DBF"), LaunchKind::Guarded),
+        ButtonSpec{Support, 1, 2, QStringLiteral("spAcessoSup"), QStringLiteral("ACESSO (SUPORTE)"),
+                   ButtonRole::NeverEnabled},
+        tool(Support, 1, 3, "spConsoleFDB", QStringLiteral("CONSOLE FDB"), LaunchKind::Guarded),
+        builtin(Support, 2, 1, "spMigra", QStringLiteral("MIGRA SISTEMAS")),
+        tool(Support, 2, 2, "spXlsPaises", QStringLiteral("XLS P/ PAISES.DBF")),
+        tool(Support, 2, 3, "spverifProdDupli", QStringLiteral("VERIF. PRODUTOS DUP.")),
+        tool(Support, 3, 1, "spCMImpXls", QStringLiteral("CM - IMPORTAR XLS")),
+        tool(Support, 3, 2, "spImpXML", QStringLiteral("IMP. XML NFCE")),
+        tool(Support, 3, 3, "spUnficXml", QStringLiteral("UNIF. XML UNICA PASTA")),
+        tool(Support, 4, 1, "SpeedButton44", QStringLiteral("FILANCA NÃO GERADOS")),
+        tool(Support, 4, 2, "spAtNotasImportacaoXML", QStringLiteral("AJ. NOTAS IMP. XML")),
+        tool(Support, 4, 3, "spCopiaDBF", QStringLiteral("COPIA TABELA DBF")),
+        tool(Support, 5, 1, "spSaldoProdRep", QStringLiteral("REP. SALDO PRODUTO")),
+        tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")),
+        loginFileOnly(tool(Support, 7, 3, "spRegDelphiXHarbour", QStringLiteral("AMBIENTE XHARBOUR"))),
+        loginFileOnly(builtin(Support, 8, 1, "spTaskBar", QStringLiteral("ESCONDER (TASK BAR)"))),
+        loginFileOnly(tool(Support, 8, 3, "spGeradoVersao", QStringLiteral("GERADOR DE VERSÕES"), LaunchKind::Guarded)),
+        builtin(Support, 9, 1, "spConfFDB", QStringLiteral("CONF. ACESSO FDB")),
+        builtin(Support, 9, 3, "spConfAcessoDBF", QStringLiteral("CONF. ACESSO DBF")),
+
+        // The migration panel, from the top.
+        tool(Migration, 1, 1, "spMigraHX", QStringLiteral("HX"), LaunchKind::Migration),
+        tool(Migration, 2, 1, "spMigraTirk", QStringLiteral("TIRK [NFCE]"), LaunchKind::Migration),
+        tool(Migration, 3, 1, "spMigraQuenvelNovo", QStringLiteral("SISTEMA QUENVEL - NOVO"), LaunchKind::Migration),
+        builtin(Migration, 20, 1, "spCancMigra", QStringLiteral("NÃO MIGRAR DADOS")),
+    };
+    return table;
+}
+
+}  // namespace
+
+const std::vector<ButtonSpec>& toolButtons() {
+    static const std::vector<ButtonSpec> table = buildTable();
+    return table;
+}
+
+const ButtonSpec* findButton(const QString& objectName) {
+    for (const auto& spec : toolButtons())
+        if (spec.objectName == objectName) return &spec;
+    return nullptr;
+}
+
+}  // namespace kq::app

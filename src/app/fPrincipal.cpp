@@ -1,0 +1,175 @@
+#include "app/fPrincipal.h"
+
+#include "app/MainTexts.h"
+#include "settings/ProgramPaths.h"
+#include "ui/Dialogs.h"
+#include "ui/Guarded.h"
+#include "ui/UpperLineEdit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+
+namespace kq::app {
+
+TfrmPrincipal::TfrmPrincipal(settings::IniFile& settings, ui::Dialogs& dialogs, ConnectionFactory connections,
+                             std::vector<ButtonSpec> buttons)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      settings_(settings),
+      dialogs_(dialogs),
+      logic_(settings, std::move(connections)),
+      context_{logic_.connections().adConexao(), logic_.connections().adConexTemp(), logic_.connections().conexFDB(),
+               settings, dialogs},
+      specs_(std::move(buttons)) {
+    setWindowTitle(QStringLiteral("KQ Ferramentas"));
+    setFixedSize(809, 539);
+    buildWidgets();
+    wireButtons();
+    FormCreate();
+}
+
+TfrmPrincipal::~TfrmPrincipal() = default;
+
+void TfrmPrincipal::FormCreate() {
+    logic_.formCreate(QFileInfo(settings::programFilePath()).lastModified());
+    showPanel();
+    pgPrincipal->setCurrentIndex(0);
+    showLock();
+}
+
+void TfrmPrincipal::showAtStart() {
+    if (const QScreen* where = screen()) move(where->availableGeometry().center() - rect().center());
+    if (logic_.loginFileExists())
+        spTaskBarClick();
+    else
+        show();
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) Q_EMIT closed();
+}
+
+QAction* TfrmPrincipal::trayAction(const QString& objectName) const { return trayActions_.value(objectName); }
+
+void TfrmPrincipal::showPanel() {
+    const BottomPanelView& view = logic_.panel().view();
+    lbAjusDBF->setText(view.title);
+    lbAjusteHost->setText(view.hostLabel);
+    lbAjusteHost->setVisible(view.hostLabelVisible);
+    edCamDBF->setEchoMode(view.pathMasked ? QLineEdit::Password : QLineEdit::Normal);
+    if (edCamDBF->text() != view.pathText) edCamDBF->setText(view.pathText);
+    edCamDBF->setVisible(view.pathVisible);
+    if (edHostFDB->text() != view.hostText) edHostFDB->setText(view.hostText);
+    edHostFDB->setVisible(view.hostVisible);
+    spConfCamDBF->setVisible(view.buttonsVisible);
+    spDesisCamDBF->setVisible(view.buttonsVisible);
+}
+
+void TfrmPrincipal::showLock() {
+    const SupportLock& lock = logic_.lock();
+    pnlPg02->setEnabled(lock.panelEnabled());
+    for (const auto& spec : specs_) {
+        if (!spec.loginFileOnly) continue;
+        if (QPushButton* b = buttons_.value(spec.objectName))
+            b->setEnabled(spec.hasAction() && lock.loginFileButtonsEnabled());
+    }
+}
+
+void TfrmPrincipal::pgPrincipalChange(int index) {
+    const int previous = currentPage_;
+    currentPage_ = index;
+    if (previous == 1 && index != 1) tbsPg02Exit();
+    if (index == 1) tbsPg02Show();
+}
+
+void TfrmPrincipal::tbsPg02Show() {
+    logic_.typed(edCamDBF->text(), edHostFDB->text());
+    logic_.page2Shown();
+    showLock();
+    showPanel();
+    if (logic_.panel().mode() == PanelMode::CodePrompt) edCamDBF->setFocus();
+}
+
+void TfrmPrincipal::tbsPg02Exit() {
+    logic_.page2Left();
+    showLock();
+}
+
+void TfrmPrincipal::spConfCamDBFClick() {
+    const ConfirmOutcome outcome = logic_.confirm(edCamDBF->text(), edHostFDB->text());
+    if (!outcome.message.isEmpty()) dialogs_.information(outcome.message);
+    if (outcome.showPage1) pgPrincipal->setCurrentIndex(0);
+    showLock();
+    showPanel();
+}
+
+void TfrmPrincipal::spDesisCamDBFClick() {
+    logic_.cancel(edCamDBF->text(), edHostFDB->text());
+    showPanel();
+}
+
+void TfrmPrincipal::spConfAcessoDBFClick() {
+    logic_.editDbf();
+    showPanel();
+    edCamDBF->setFocus();
+}
+
+void TfrmPrincipal::spConfFDBClick() {
+    logic_.editFirebird();
+    showPanel();
+    edCamDBF->setFocus();
+}
+
+void TfrmPrincipal::spMigraClick() {
+    pnlMigra->setFixedWidth(265);
+    pnlMigra->show();
+    pnlMigra->raise();
+    pnlMigra->setFocus();
+}
+
+void TfrmPrincipal::spCancMigraClick() {
+    pnlMigra->hide();
+    tbsPg02Show();
+}
+
+void TfrmPrincipal::spTaskBarClick() {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        hide();
+        setWindowState(windowState() | Qt::WindowMinimized);
+        TrayIcon->show();
+        TrayIcon->showMessage(toolboxTitle(logic_.versao()), windowTitle());
+        hiddenInTray_ = true;
+    } else {
+        // Nothing could bring a hidden window back: keep it on the task bar.
+        showMinimized();
+    }
+}
+
+void TfrmPrincipal::TrayIconDblClick() {
+    TrayIcon->hide();
+    hiddenInTray_ = false;
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfrmPrincipal::spFecharClick() {
+    if (logic_.loginFileExists())
+        spTaskBarClick();
+    else
+        close();
+}
+
+void TfrmPrincipal::finalizarPrograma() {
+    TrayIcon->hide();
+    close();
+}
+
+}  // namespace kq::app

@@ -1,0 +1,242 @@
+#include "app/fPrincipal.h"
+
+#include "ui/Guarded.h"
+#include "ui/UpperLineEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+
+namespace kq::app {
+
+namespace {
+
+constexpr int kButtonWidth = 265;
+constexpr int kButtonHeight = 49;
+constexpr int kMigrationButtonHeight = 22;
+constexpr int kRows = 9;
+constexpr int kColumns = 3;
+constexpr int kMigrationButtons = 20;
+constexpr int kPageHeight = 471;
+constexpr int kPageLeft = 4;
+constexpr int kPageTop = 2;
+
+QFont boldFont(const QWidget* widget, int pointSize) {
+    QFont font = widget->font();
+    font.setPointSize(pointSize);
+    font.setBold(true);
+    return font;
+}
+
+// The tool buttons' captions: bold, in a narrow face where the machine has one, at the given size unless the
+// caption would be cut, then as large as fits the button.
+QFont captionFont(const QWidget* widget, int pointSize, const QString& caption, int width) {
+    QFont font = boldFont(widget, pointSize);
+    font.setFamilies({QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("DejaVu Sans Condensed"), font.family()});
+    constexpr int kPadding = 10;
+    while (font.pointSize() > 8 && QFontMetrics(font).horizontalAdvance(caption) > width - kPadding)
+        font.setPointSize(font.pointSize() - 1);
+    return font;
+}
+
+// The access code is masked with "#", whatever the style's own password character.
+class HashMaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return '#';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
+QPushButton* TfrmPrincipal::makeButton(QWidget* parent, const ButtonSpec* spec, int pointSize) {
+    auto* button = new QPushButton(parent);
+    button->setFont(captionFont(this, pointSize, spec ? spec->caption : QString(), kButtonWidth));
+    button->setFocusPolicy(Qt::NoFocus);
+    if (!spec) {
+        button->setEnabled(false);
+        return button;
+    }
+    button->setObjectName(spec->objectName);
+    button->setText(spec->caption);
+    button->setEnabled(spec->role != ButtonRole::NeverEnabled && spec->hasAction() && !spec->loginFileOnly);
+    buttons_.insert(spec->objectName, button);
+    return button;
+}
+
+void TfrmPrincipal::buildPage(QWidget* page, ButtonPage which) {
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            const ButtonSpec* spec = nullptr;
+            for (const auto& s : specs_)
+                if (s.page == which && s.row == row && s.column == column) spec = &s;
+            QPushButton* button = makeButton(page, spec, 19);
+            button->setGeometry(kPageLeft + (column - 1) * kButtonWidth, kPageTop + (row - 1) * kButtonHeight,
+                                kButtonWidth, kButtonHeight);
+        }
+    }
+}
+
+void TfrmPrincipal::buildMigrationPanel() {
+    pnlMigra = new QWidget(tbsPg02);
+    pnlMigra->setObjectName(QStringLiteral("pnlMigra"));
+    pnlMigra->setAutoFillBackground(true);
+    pnlMigra->setFocusPolicy(Qt::StrongFocus);
+    pnlMigra->setGeometry(kPageLeft + kButtonWidth, kPageTop, kButtonWidth, kMigrationButtons * kMigrationButtonHeight);
+    for (int order = 1; order <= kMigrationButtons; ++order) {
+        const ButtonSpec* spec = nullptr;
+        for (const auto& s : specs_)
+            if (s.page == ButtonPage::Migration && s.row == order) spec = &s;
+        QPushButton* button = makeButton(pnlMigra, spec, 15);
+        button->setGeometry(0, (order - 1) * kMigrationButtonHeight, kButtonWidth, kMigrationButtonHeight);
+    }
+    pnlMigra->hide();
+}
+
+void TfrmPrincipal::buildBottomPanel() {
+    pnlAjusBanco = new QWidget(this);
+    pnlAjusBanco->setObjectName(QStringLiteral("pnlAjusBanco"));
+    pnlAjusBanco->setGeometry(0, kPageHeight, width(), height() - kPageHeight);
+
+    lbAjusDBF = new QLabel(pnlAjusBanco);
+    lbAjusDBF->setObjectName(QStringLiteral("lbAjusDBF"));
+    lbAjusDBF->setFont(boldFont(this, 14));
+    lbAjusDBF->setGeometry(8, 4, 500, 30);
+
+    lbAjusteHost = new QLabel(pnlAjusBanco);
+    lbAjusteHost->setObjectName(QStringLiteral("lbAjusteHost"));
+    lbAjusteHost->setFont(boldFont(this, 10));
+    lbAjusteHost->setGeometry(8, 38, 500, 26);
+
+    edCamDBF = new ui::UpperLineEdit(pnlAjusBanco);
+    edCamDBF->setObjectName(QStringLiteral("edCamDBF"));
+    edCamDBF->setFont(boldFont(this, 11));
+    edCamDBF->setGeometry(150, 6, 360, 28);
+    auto* maskStyle = new HashMaskStyle;
+    maskStyle->setParent(edCamDBF);
+    edCamDBF->setStyle(maskStyle);
+
+    edHostFDB = new ui::UpperLineEdit(pnlAjusBanco);
+    edHostFDB->setObjectName(QStringLiteral("edHostFDB"));
+    edHostFDB->setFont(boldFont(this, 11));
+    edHostFDB->setGeometry(170, 37, 340, 28);
+
+    spConfCamDBF = new QPushButton(QStringLiteral("CONFIRMAR"), pnlAjusBanco);
+    spConfCamDBF->setObjectName(QStringLiteral("spConfCamDBF"));
+    spConfCamDBF->setFont(boldFont(this, 10));
+    spConfCamDBF->setGeometry(518, 6, 130, 28);
+
+    spDesisCamDBF = new QPushButton(QStringLiteral("DESISTIR"), pnlAjusBanco);
+    spDesisCamDBF->setObjectName(QStringLiteral("spDesisCamDBF"));
+    spDesisCamDBF->setFont(boldFont(this, 10));
+    spDesisCamDBF->setGeometry(518, 37, 130, 28);
+
+    spFechar = new QPushButton(QStringLiteral("FECHAR"), pnlAjusBanco);
+    spFechar->setObjectName(QStringLiteral("spFechar"));
+    spFechar->setFont(boldFont(this, 16));
+    spFechar->setGeometry(656, 6, 145, 59);
+}
+
+void TfrmPrincipal::buildTray() {
+    TrayIcon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    pMenuTray = new QMenu(this);
+    pMenuTray->setObjectName(QStringLiteral("pMenuTray"));
+    const auto addItem = [this](const char* name, const QString& caption) {
+        QAction* action = pMenuTray->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        trayActions_.insert(action->objectName(), action);
+        return action;
+    };
+    addItem("X1", QStringLiteral("XHARBOUR"));
+    addItem("C1", QStringLiteral("CONSOLE DBF"));
+    addItem("C2", QStringLiteral("CONSOLE FDB"));
+    pMenuTray->addSeparator()->setObjectName(QStringLiteral("N1"));
+    addItem("G1", QStringLiteral("GERADOR DE VERSÃO"));
+    pMenuTray->addSeparator()->setObjectName(QStringLiteral("N2"));
+    addItem("F2", QStringLiteral("FECHA CONEXAO BD"));
+    addItem("R1", QStringLiteral("REINICIA CONEXÃO BD"));
+    pMenuTray->addSeparator()->setObjectName(QStringLiteral("N3"));
+    addItem("F1", QStringLiteral("FINALIZAR PROGRAMA"));
+    TrayIcon->setContextMenu(pMenuTray);
+}
+
+void TfrmPrincipal::buildWidgets() {
+    pgPrincipal = new QTabWidget(this);
+    pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
+    pgPrincipal->setGeometry(0, 0, width(), kPageHeight);
+
+    tbsPg01 = new QWidget;
+    tbsPg01->setObjectName(QStringLiteral("tbsPg01"));
+    buildPage(tbsPg01, ButtonPage::User);
+    pgPrincipal->addTab(tbsPg01, QStringLiteral("PAG. 01 (USUARIO)"));
+
+    tbsPg02 = new QWidget;
+    tbsPg02->setObjectName(QStringLiteral("tbsPg02"));
+    pnlPg02 = new QWidget(tbsPg02);
+    pnlPg02->setObjectName(QStringLiteral("pnlPg02"));
+    pnlPg02->setGeometry(0, 0, width(), kPageHeight);
+    pnlPg02->setEnabled(false);
+    buildPage(pnlPg02, ButtonPage::Support);
+    buildMigrationPanel();
+    pgPrincipal->addTab(tbsPg02, QStringLiteral("PAG. 02 (ZENT)"));
+
+    buildBottomPanel();
+    buildTray();
+}
+
+void TfrmPrincipal::wireButtons() {
+    const QHash<QString, std::function<void()>> builtins{
+        {QStringLiteral("spMigra"), [this] { spMigraClick(); }},
+        {QStringLiteral("spCancMigra"), [this] { spCancMigraClick(); }},
+        {QStringLiteral("spTaskBar"), [this] { spTaskBarClick(); }},
+        {QStringLiteral("spConfFDB"), [this] { spConfFDBClick(); }},
+        {QStringLiteral("spConfAcessoDBF"), [this] { spConfAcessoDBFClick(); }},
+    };
+    for (const auto& spec : specs_) {
+        QPushButton* button = buttons_.value(spec.objectName);
+        if (!button || !spec.hasAction()) continue;
+        if (spec.role == ButtonRole::Builtin)
+            ui::connectGuarded(button, &QPushButton::clicked, this, dialogs_, builtins.value(spec.objectName));
+        else
+            ui::connectGuarded(button, &QPushButton::clicked, this, dialogs_, [this, &spec] { launch(spec); });
+    }
+    const auto wireTray = [this](const char* item, const char* buttonName) {
+        QAction* action = trayActions_.value(QString::fromLatin1(item));
+        const ButtonSpec* spec = nullptr;
+        for (const auto& s : specs_)
+            if (s.objectName == QLatin1String(buttonName)) spec = &s;
+        action->setEnabled(spec && spec->hasAction());
+        if (spec) ui::connectGuarded(action, &QAction::triggered, this, dialogs_, [this, spec] { launch(*spec); });
+    };
+    wireTray("X1", "spRegDelphiXHarbour");
+    wireTray("C1", "spConsoleDBF");
+    wireTray("C2", "spConsoleFDB");
+    wireTray("G1", "spGeradoVersao");
+    ui::connectGuarded(trayActions_.value(QStringLiteral("F2")), &QAction::triggered, this, dialogs_,
+                       [this] { logic_.closeDbf(); });
+    ui::connectGuarded(trayActions_.value(QStringLiteral("R1")), &QAction::triggered, this, dialogs_,
+                       [this] { logic_.reopenDbf(); });
+    ui::connectGuarded(trayActions_.value(QStringLiteral("F1")), &QAction::triggered, this, dialogs_,
+                       [this] { finalizarPrograma(); });
+
+    ui::connectGuarded(spConfCamDBF, &QPushButton::clicked, this, dialogs_, [this] { spConfCamDBFClick(); });
+    ui::connectGuarded(spDesisCamDBF, &QPushButton::clicked, this, dialogs_, [this] { spDesisCamDBFClick(); });
+    ui::connectGuarded(spFechar, &QPushButton::clicked, this, dialogs_, [this] { spFecharClick(); });
+    ui::connectGuarded(pgPrincipal, &QTabWidget::currentChanged, this, dialogs_,
+                       [this](int index) { pgPrincipalChange(index); });
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) ui::runGuarded(dialogs_, [this] { TrayIconDblClick(); });
+    });
+}
+
+}  // namespace kq::app
