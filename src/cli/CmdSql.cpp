@@ -107,6 +107,9 @@ int runSql(const QStringList& arguments) {
         const auto affected = connection->execute(statement, params);
         out() << affected << " rows affected\n";
     }
+    const QStringList stale = tablesToReorganise(*connection);
+    if (!stale.isEmpty())
+        err() << "index files not updated, the suite must reorganise: " << stale.join(QStringLiteral(", ")) << "\n";
     return 0;
 }
 

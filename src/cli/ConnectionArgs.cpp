@@ -75,6 +75,14 @@ ConnectionArgs takeConnectionArgs(QStringList& args) {
     return result;
 }
 
+QStringList tablesToReorganise(sql::Connection& connection) {
+#ifdef KQ_CLI_HAS_DBF
+    if (auto* folder = dynamic_cast<dbf::FolderConnection*>(&connection)) return folder->writtenTablesWithIndexFiles();
+#endif
+    Q_UNUSED(connection);
+    return {};
+}
+
 std::unique_ptr<sql::Connection> openConnection(const ConnectionArgs& args) {
     return args.engine == ConnectionArgs::Engine::Dbf ? openDbf(args) : openFirebird(args);
 }

@@ -30,4 +30,8 @@ ConnectionArgs takeConnectionArgs(QStringList& args);
 // An open connection to the database the arguments name.
 std::unique_ptr<sql::Connection> openConnection(const ConnectionArgs& args);
 
+// For a DBF folder: the tables written through the connection whose index files were left as they were
+// (the suite must reorganise them). Empty for other connections.
+QStringList tablesToReorganise(sql::Connection& connection);
+
 }  // namespace kq::cli
