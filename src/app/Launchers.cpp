@@ -1,8 +1,23 @@
 #include "app/Launchers.h"
 
+#include "consoles/fConsoleDBF.h"
+#include "consoles/fConsoleFDB.h"
+
 namespace kq::app {
 
 namespace {
+
+template <typename Window>
+ToolFactory window() {
+    return [](QWidget* owner, ui::ToolContext& context) -> std::unique_ptr<QDialog> {
+        return std::make_unique<Window>(context, owner);
+    };
+}
+
+ButtonSpec opens(ButtonSpec spec, ToolFactory factory) {
+    spec.factory = std::move(factory);
+    return spec;
+}
 
 ButtonSpec tool(ButtonPage page, int row, int column, const char* name, const QString& caption,
                 LaunchKind kind = LaunchKind::Plain) {
@@ -38,10 +53,12 @@ std::vector<ButtonSpec> buildTable() {
         tool(User, 5, 1, "spAlteraCST_CFOP", QStringLiteral("ALTERAR ITENS ENTRADA")),
 
         // Page 2: the support staff.
-        tool(Support, 1, 1, "spConsoleDBF", QStringLiteral("CONSOLE DBF"), LaunchKind::Guarded),
+        opens(tool(Support, 1, 1, "spConsoleDBF", QStringLiteral("CONSOLE DBF"), LaunchKind::Guarded),
+              window<consoles::TfrmConsoleDBF>()),
         ButtonSpec{Support, 1, 2, QStringLiteral("spAcessoSup"), QStringLiteral("ACESSO (SUPORTE)"),
                    ButtonRole::NeverEnabled},
-        tool(Support, 1, 3, "spConsoleFDB", QStringLiteral("CONSOLE FDB"), LaunchKind::Guarded),
+        opens(tool(Support, 1, 3, "spConsoleFDB", QStringLiteral("CONSOLE FDB"), LaunchKind::Guarded),
+              window<consoles::TfrmConsoleFDB>()),
         builtin(Support, 2, 1, "spMigra", QStringLiteral("MIGRA SISTEMAS")),
         tool(Support, 2, 2, "spXlsPaises", QStringLiteral("XLS P/ PAISES.DBF")),
         tool(Support, 2, 3, "spverifProdDupli", QStringLiteral("VERIF. PRODUTOS DUP.")),

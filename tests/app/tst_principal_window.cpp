@@ -7,6 +7,7 @@
 #include "ui/UpperLineEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -140,7 +141,7 @@ private Q_SLOTS:
         }
         // A tool whose window exists is enabled; one still to be built keeps its caption, disabled.
         QVERIFY(enabledOnItsPage(f.window->button(QStringLiteral("spConsoleDBF"))));
-        QVERIFY(!enabledOnItsPage(f.window->button(QStringLiteral("spConsoleFDB"))));
+        QVERIFY(!enabledOnItsPage(f.window->button(QStringLiteral("spCopiaDBF"))));
         QVERIFY(!f.window->button(QStringLiteral("spRemotCliente"))->isEnabled());
         QVERIFY(!enabledOnItsPage(f.window->button(QStringLiteral("spAcessoSup"))));
         QVERIFY(enabledOnItsPage(f.window->button(QStringLiteral("spMigra"))));
@@ -241,6 +242,20 @@ private Q_SLOTS:
         QCOMPARE(consoleFdb.created, 1);
         QVERIFY(!f.window->trayAction(QStringLiteral("X1"))->isEnabled());
         QVERIFY(f.dialogs.shown().isEmpty());
+    }
+
+    void realConsoleOpensModallyAndIsFreed() {
+        Fixture f;
+        QString opened;
+        QTimer::singleShot(50, f.window.get(), [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        f.window->trayAction(QStringLiteral("C1"))->trigger();
+        QCOMPARE(opened, QStringLiteral("kq::consoles::TfrmConsoleDBF"));
+        QCOMPARE(f.window->findChildren<QDialog*>().size(), 0);
     }
 
     void errorWhileCreatingAToolIsShownAndTheWindowStays() {
