@@ -45,8 +45,9 @@ std::optional<KeyValue> keyValueOf(const QString& text) {
     return kv;
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+// Sections and keys are found without regard to case.
+QString foldedName(const QString& name) {
+    return name.trimmed().toCaseFolded();
 }
 
 bool hasLineBreak(const QString& text) {
@@ -106,6 +107,7 @@ IniDocument IniDocument::parse(const QByteArray& rawBytes) {
             break;
         }
     }
+    doc.reindex();
     return doc;
 }
 
@@ -117,36 +119,24 @@ QByteArray IniDocument::serialize() const {
 }
 
 std::optional<QString> IniDocument::value(const QString& section, const QString& key) const {
-    const int header = findSection(section);
-    if (header < 0) return std::nullopt;
-    const int line = findKey(header, key);
+    const SectionIndex* found = findSection(section);
+    if (!found) return std::nullopt;
+    const int line = findKey(*found, key);
     if (line < 0) return std::nullopt;
     return keyValueOf(lines_[line].text)->value;
 }
 
 QStringList IniDocument::keys(const QString& section) const {
-    QStringList result;
-    const int header = findSection(section);
-    if (header < 0) return result;
-    const int end = sectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        const auto kv = keyValueOf(lines_[i].text);
-        if (kv && !result.contains(kv->key, Qt::CaseInsensitive)) result.append(kv->key);
-    }
-    return result;
+    const SectionIndex* found = findSection(section);
+    return found ? found->keyOrder : QStringList();
 }
 
 QStringList IniDocument::sections() const {
-    QStringList result;
-    for (const Line& line : lines_) {
-        const auto name = sectionOf(line.text);
-        if (name && !result.contains(*name, Qt::CaseInsensitive)) result.append(*name);
-    }
-    return result;
+    return index_.sectionOrder;
 }
 
 bool IniDocument::hasSection(const QString& section) const {
-    return findSection(section) >= 0;
+    return findSection(section) != nullptr;
 }
 
 void IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
@@ -155,70 +145,80 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
     const QString keyName = key.trimmed();
     settleEncodingFor(sectionName + keyName + value);
     try {
-        const int header = findSection(sectionName);
-        if (header < 0) {
+        const SectionIndex* found = findSection(sectionName);
+        if (!found) {
             insertLine(int(lines_.size()), QLatin1Char('[') + sectionName + QLatin1Char(']'));
             insertLine(int(lines_.size()), keyName + QLatin1Char('=') + value);
-            return;
-        }
-        const int existing = findKey(header, keyName);
-        if (existing >= 0) {
+        } else if (const int existing = findKey(*found, keyName); existing >= 0) {
             Line& line = lines_[existing];
             const QString text = keyValueOf(line.text)->key + QLatin1Char('=') + value;
             line.bytes = encodeLine(text);
             line.text = text;
-            return;
+        } else {
+            int last = found->header;
+            for (int i = found->header + 1; i < found->end; ++i) {
+                if (!lines_[i].text.trimmed().isEmpty()) last = i;
+            }
+            insertLine(last + 1, keyName + QLatin1Char('=') + value);
         }
-        int last = header;
-        for (int i = header + 1; i < sectionEnd(header); ++i) {
-            if (!lines_[i].text.trimmed().isEmpty()) last = i;
-        }
-        insertLine(last + 1, keyName + QLatin1Char('=') + value);
+        reindex();
     } catch (const Error& e) {
         throw Error(QStringLiteral("Não foi possível gravar [%1] %2: %3").arg(sectionName, keyName, e.message()));
     }
 }
 
 bool IniDocument::removeKey(const QString& section, const QString& key) {
-    const int header = findSection(section);
-    if (header < 0) return false;
-    const int line = findKey(header, key);
+    const SectionIndex* found = findSection(section);
+    if (!found) return false;
+    const int line = findKey(*found, key);
     if (line < 0) return false;
     lines_.removeAt(line);
+    reindex();
     return true;
 }
 
 bool IniDocument::removeSection(const QString& section) {
-    const int header = findSection(section);
-    if (header < 0) return false;
-    lines_.remove(header, sectionEnd(header) - header);
+    const SectionIndex* found = findSection(section);
+    if (!found) return false;
+    lines_.remove(found->header, found->end - found->header);
+    reindex();
     return true;
 }
 
-int IniDocument::findSection(const QString& section) const {
-    const QString wanted = section.trimmed();
+void IniDocument::reindex() {
+    index_ = Index();
+    int current = -1;  // the section being indexed; -1 before the first one and in a repeated one
     for (int i = 0; i < lines_.size(); ++i) {
-        const auto name = sectionOf(lines_[i].text);
-        if (name && sameName(*name, wanted)) return i;
+        const QString& text = lines_[i].text;
+        if (const auto name = sectionOf(text)) {
+            if (!index_.sections.isEmpty() && index_.sections.last().end < 0) index_.sections.last().end = i;
+            current = -1;
+            const QString folded = foldedName(*name);
+            if (index_.sectionByName.contains(folded)) continue;
+            current = int(index_.sections.size());
+            index_.sections.append(SectionIndex{i, -1, {}, {}});
+            index_.sectionByName.insert(folded, current);
+            index_.sectionOrder.append(*name);
+        } else if (current >= 0) {
+            const auto kv = keyValueOf(text);
+            if (!kv) continue;
+            SectionIndex& section = index_.sections[current];
+            const QString folded = foldedName(kv->key);
+            if (section.keyLines.contains(folded)) continue;
+            section.keyLines.insert(folded, i);
+            section.keyOrder.append(kv->key);
+        }
     }
-    return -1;
+    if (!index_.sections.isEmpty() && index_.sections.last().end < 0) index_.sections.last().end = int(lines_.size());
 }
 
-int IniDocument::sectionEnd(int header) const {
-    for (int i = header + 1; i < lines_.size(); ++i) {
-        if (sectionOf(lines_[i].text)) return i;
-    }
-    return int(lines_.size());
+const IniDocument::SectionIndex* IniDocument::findSection(const QString& section) const {
+    const int at = index_.sectionByName.value(foldedName(section), -1);
+    return at < 0 ? nullptr : &index_.sections[at];
 }
 
-int IniDocument::findKey(int header, const QString& key) const {
-    const QString wanted = key.trimmed();
-    const int end = sectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        const auto kv = keyValueOf(lines_[i].text);
-        if (kv && sameName(kv->key, wanted)) return i;
-    }
-    return -1;
+int IniDocument::findKey(const SectionIndex& section, const QString& key) const {
+    return section.keyLines.value(foldedName(key), -1);
 }
 
 QByteArray IniDocument::encodeLine(const QString& text) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,15 +46,29 @@ private:
         QString text;      // decoded
     };
 
-    int findSection(const QString& section) const;
-    int sectionEnd(int header) const;
-    int findKey(int header, const QString& key) const;
+    // Where the first occurrence of each section and of each key in it stands; rebuilt after every edit.
+    struct SectionIndex {
+        int header = -1;
+        int end = -1;  // the next section's header, or the number of lines
+        QHash<QString, int> keyLines;
+        QStringList keyOrder;
+    };
+    struct Index {
+        QList<SectionIndex> sections;
+        QHash<QString, int> sectionByName;
+        QStringList sectionOrder;
+    };
+
+    void reindex();
+    const SectionIndex* findSection(const QString& section) const;
+    int findKey(const SectionIndex& section, const QString& key) const;
     Line makeLine(const QString& text) const;
     QByteArray encodeLine(const QString& text) const;
     void insertLine(int index, const QString& text);
     void settleEncodingFor(const QString& text);
 
     QList<Line> lines_;
+    Index index_;
     Encoding encoding_ = Encoding::Undecided;
     QByteArray newLineEnd_ = "\r\n";
 };

@@ -6,12 +6,52 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 #include <limits>
 #include <optional>
 #include <utility>
 
 namespace kq::settings {
+namespace {
+
+// The last parse of each file of this process, so that reading many keys one after the other (a long SQL
+// history) does not parse the whole file again for each key. The file is still read at every call and the
+// parse reused only while its bytes are the same, so a change made by another program is seen at once.
+class DocumentCache {
+public:
+    IniDocument parse(const QString& path, const QByteArray& bytes) {
+        const QString key = QFileInfo(path).absoluteFilePath();
+        {
+            const QMutexLocker lock(&mutex_);
+            const auto it = entries_.constFind(key);
+            if (it != entries_.constEnd() && it->bytes == bytes) return it->document;
+        }
+        IniDocument document = IniDocument::parse(bytes);
+        remember(path, bytes, document);
+        return document;
+    }
+    void remember(const QString& path, const QByteArray& bytes, const IniDocument& document) {
+        const QMutexLocker lock(&mutex_);
+        entries_.insert(QFileInfo(path).absoluteFilePath(), Entry{bytes, document});
+    }
+
+private:
+    struct Entry {
+        QByteArray bytes;
+        IniDocument document;
+    };
+    QMutex mutex_;
+    QHash<QString, Entry> entries_;
+};
+
+DocumentCache& documentCache() {
+    static DocumentCache cache;
+    return cache;
+}
+
+}  // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
@@ -86,7 +126,7 @@ IniDocument IniFile::load() const {
         throw Error(QStringLiteral("Não foi possível ler o arquivo de configuração %1: %2")
                         .arg(QDir::toNativeSeparators(path_), file.errorString()));
     }
-    return IniDocument::parse(file.readAll());
+    return documentCache().parse(path_, file.readAll());
 }
 
 void IniFile::save(const IniDocument& document) {
@@ -95,11 +135,13 @@ void IniFile::save(const IniDocument& document) {
         throw Error(QStringLiteral("Não foi possível criar a pasta %1 do arquivo de configuração")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
     }
+    const QByteArray bytes = document.serialize();
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.serialize()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         throw Error(QStringLiteral("Não foi possível gravar o arquivo de configuração %1: %2")
                         .arg(QDir::toNativeSeparators(path_), file.errorString()));
     }
+    documentCache().remember(path_, bytes, document);
 }
 
 namespace {

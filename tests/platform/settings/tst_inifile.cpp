@@ -75,6 +75,18 @@ private Q_SLOTS:
         QCOMPARE(IniFile(path_).readString(section, key, QStringLiteral("<default>")), expected);
     }
 
+    // Another program may change the file between two reads; a change of the same size must be seen too.
+    void seesChangesMadeByOthers() {
+        writeBytes(path_, "[SQL_DBF]\r\nSEQ=12\r\n");
+        const IniFile ini(path_);
+        QCOMPARE(ini.readInteger(QStringLiteral("SQL_DBF"), QStringLiteral("SEQ"), 0), 12);
+        writeBytes(path_, "[SQL_DBF]\r\nSEQ=13\r\n");
+        QCOMPARE(ini.readInteger(QStringLiteral("SQL_DBF"), QStringLiteral("SEQ"), 0), 13);
+        IniFile other(path_);
+        other.writeInteger(QStringLiteral("SQL_DBF"), QStringLiteral("SEQ"), 14);
+        QCOMPARE(ini.readInteger(QStringLiteral("SQL_DBF"), QStringLiteral("SEQ"), 0), 14);
+    }
+
     void listsSectionsAndKeys() {
         writeBytes(path_, kSample);
         const IniFile ini(path_);
