@@ -18,7 +18,7 @@ struct Wire {
     unsigned charSet = 0;
     unsigned length = 0;
     bool null = false;
-    QByteArray data;  // exactly `length` bytes
+    QByteArray data;  // what goes at the field's offset: `length` bytes, after two length bytes for a VARCHAR
 };
 
 QString paramLabel(const QString& name) { return QStringLiteral(":") + name; }
