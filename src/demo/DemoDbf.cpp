@@ -242,11 +242,12 @@ void writeStock(const QString& folder) {
                            {QStringLiteral("DTEN"), date}, {QStringLiteral("O1"), k % 2 ? QStringLiteral("S") : QStringLiteral("N")}});
                 // Most items have their movement; every fifth invoice misses one, for "FILANCA NÃO GERADOS".
                 if (k % 5 == 0 && s == 1) continue;
+                ++key;
                 filanca.add({{QStringLiteral("NRNF"), six(number)}, {QStringLiteral("MODELO"), QStringLiteral("55")},
                              {QStringLiteral("DATA"), date}, {QStringLiteral("OPERA"), entry ? QStringLiteral("E") : QStringLiteral("S")},
                              {QStringLiteral("CODIG"), code13(product)}, {QStringLiteral("DESCR"), kProducts[product % kProducts.size()]},
                              {QStringLiteral("QUANT"), quantity}, {QStringLiteral("UNITA"), unit}, {QStringLiteral("UNI"), QStringLiteral("UN")},
-                             {QStringLiteral("TOTAL"), total}, {QStringLiteral("CHAV"), QString::number(++key).rightJustified(7, u'0')},
+                             {QStringLiteral("TOTAL"), total}, {QStringLiteral("CHAV"), QString::number(key).rightJustified(7, u'0')},
                              {QStringLiteral("CODFOR"), who[QStringLiteral("CODIGO")]},
                              {QStringLiteral("NOMFOR"), who[QStringLiteral("COMERC")].toText().left(42)},
                              {QStringLiteral("CGC"), who[QStringLiteral("CGC")]}, {QStringLiteral("VENDA"), unit},
