@@ -10,6 +10,7 @@
 #include "sql/NamedParams.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace kq::firebird {
@@ -55,6 +56,10 @@ namespace {
 constexpr unsigned char kAutoCommitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                             isc_tpb_rec_version, isc_tpb_wait};
 
+// A streamed result reads from a read-only snapshot: it sees the database as it was when the statement ran,
+// whatever the caller writes while it walks the rows.
+constexpr unsigned char kStreamTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+
 bool isEmbedded(const ConnectionSettings& settings) { return settings.host.trimmed().isEmpty(); }
 
 // What the client library is given to attach: a local file for the embedded engine (a Windows path mapped
@@ -87,12 +92,84 @@ struct FbConnection::Session {
     Ref<Firebird::ITransaction> transaction;  // the caller's, between beginTransaction and commit/rollback
     Charset charset = Charset::None;
     TextCodec codec;
+    std::vector<StreamedRows*> streams;  // results still being read; ended before the attachment goes
+};
+
+// The rows of a SELECT read as the caller walks them, so that a million-row result does not sit in memory
+// at once. Its read-only transaction ends when the last row has been read, when the result is dropped, or
+// when the connection closes.
+class FbConnection::StreamedRows : public sql::ResultSet {
+public:
+    StreamedRows(Session& session, Ref<Firebird::ITransaction> transaction, Ref<Firebird::IStatement> statement,
+                 Ref<Firebird::IMessageMetadata> metadata, Ref<Firebird::IResultSet> cursor)
+        : session_(&session),
+          transaction_(std::move(transaction)),
+          statement_(std::move(statement)),
+          metadata_(std::move(metadata)),
+          output_(metadata_.get(), session.codec),
+          cursor_(std::move(cursor)) {
+        session_->streams.push_back(this);
+    }
+    ~StreamedRows() override { finish(); }
+
+    const QList<sql::Column>& columns() const override { return output_.columns(); }
+
+    bool fetch(sql::Row& row) override {
+        if (!cursor_) return false;
+        Status status;
+        try {
+            if (cursor_->fetchNext(&status, output_.buffer()) == Firebird::IStatus::RESULT_OK) {
+                row = output_.read(session_->attachment.get(), transaction_.get());
+                return true;
+            }
+        } catch (const Firebird::FbException& e) {
+            const QString message = statusText(e);
+            finish();
+            throw Error(message);
+        }
+        finish();
+        return false;
+    }
+
+    // Closes the cursor and ends the read-only transaction; called at the end of the rows and by close().
+    void finish() {
+        if (!session_) return;
+        Status status;
+        try {
+            if (cursor_) {
+                cursor_->close(&status);
+                (void)cursor_.release();
+            }
+            statement_.reset();
+            if (transaction_) {
+                transaction_->commit(&status);
+                (void)transaction_.release();
+            }
+        } catch (const Firebird::FbException&) {
+            // Nothing was written; the references left are released below and the engine ends the rest.
+        }
+        cursor_.reset();
+        statement_.reset();
+        transaction_.reset();
+        auto& streams = session_->streams;
+        streams.erase(std::remove(streams.begin(), streams.end(), this), streams.end());
+        session_ = nullptr;
+    }
+
+private:
+    Session* session_;
+    Ref<Firebird::ITransaction> transaction_;
+    Ref<Firebird::IStatement> statement_;
+    Ref<Firebird::IMessageMetadata> metadata_;
+    OutputRow output_;
+    Ref<Firebird::IResultSet> cursor_;
 };
 
 struct FbConnection::Outcome {
     QList<sql::Column> columns;
     std::vector<sql::Row> rows;
     std::int64_t affected = 0;
+    std::unique_ptr<sql::ResultSet> stream;  // set instead of rows for a streamed SELECT
 };
 
 FbConnection::FbConnection(ConnectionSettings settings) : settings_(std::move(settings)) {}
@@ -160,6 +237,7 @@ QString FbConnection::databaseCharset() {
 
 void FbConnection::close() {
     if (!session_) return;
+    while (!session_->streams.empty()) session_->streams.back()->finish();
     auto session = std::move(session_);
     Status status;
     try {
@@ -238,6 +316,21 @@ FbConnection::Outcome FbConnection::run(const QString& sql, const sql::Params& p
         if (isTransactionStatement(type))
             throw Error(QStringLiteral("transaction statements are not run here: each statement commits on its own"));
 
+        if (wantRows && own && type == isc_info_sql_stmt_select) {
+            // Auto-commit SELECT: read it from a read-only snapshot as the caller walks the rows.
+            own->commit(&status);
+            (void)own.release();
+            Ref<Firebird::ITransaction> snapshot(attachment->startTransaction(&status, sizeof kStreamTpb, kStreamTpb));
+            Ref<Firebird::IMessageMetadata> described(statement->getInputMetadata(&status));
+            InputMessage input(attachment, snapshot.get(), described.get(), positional.names, params, session_->codec);
+            Ref<Firebird::IMessageMetadata> outputMetadata(statement->getOutputMetadata(&status));
+            Ref<Firebird::IResultSet> cursor(statement->openCursor(&status, snapshot.get(), input.metadata(),
+                                                                   input.buffer(), outputMetadata.get(), 0));
+            outcome.stream = std::make_unique<StreamedRows>(*session_, std::move(snapshot), std::move(statement),
+                                                            std::move(outputMetadata), std::move(cursor));
+            return outcome;
+        }
+
         Ref<Firebird::IMessageMetadata> described(statement->getInputMetadata(&status));
         InputMessage input(attachment, transaction, described.get(), positional.names, params, session_->codec);
         Ref<Firebird::IMessageMetadata> outputMetadata(statement->getOutputMetadata(&status));
@@ -281,6 +374,7 @@ FbConnection::Outcome FbConnection::run(const QString& sql, const sql::Params& p
 std::unique_ptr<sql::ResultSet> FbConnection::query(const QString& sql, const sql::Params& params,
                                                     sql::ParamStyle style) {
     Outcome outcome = run(sql, params, style, true);
+    if (outcome.stream) return std::move(outcome.stream);
     return std::make_unique<BufferedResultSet>(std::move(outcome.columns), std::move(outcome.rows));
 }
 

@@ -29,8 +29,8 @@ struct ConnectionSettings {
 ConnectionSettings parseTarget(const QString& target);
 
 // A Firebird database through the client library. Each statement commits on its own unless
-// beginTransaction() opened a transaction. A statement's rows are read completely before query() returns,
-// so no transaction stays open behind a result.
+// beginTransaction() opened a transaction. An auto-commit SELECT's rows are read as the caller walks them,
+// from a read-only snapshot taken when it ran; every other statement's rows are read before query() returns.
 class FbConnection : public sql::Connection {
 public:
     explicit FbConnection(ConnectionSettings settings);
@@ -70,6 +70,7 @@ public:
 private:
     struct Session;
     struct Outcome;
+    class StreamedRows;
     Outcome run(const QString& sql, const sql::Params& params, sql::ParamStyle style, bool wantRows);
     void attach(Charset charset);
     void requireOpen() const;

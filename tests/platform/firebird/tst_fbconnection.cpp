@@ -317,6 +317,34 @@ private Q_SLOTS:
         QCOMPARE(writer->execute(QStringLiteral("UPDATE T SET V = V + 10"), {}), std::int64_t(2));
     }
 
+    // A SELECT's rows are read as they are walked, from the database as it was when it ran: rows written
+    // meanwhile on the same connection are not seen, and closing the connection ends the walk cleanly.
+    void streamedSelect_data() { targetRows(); }
+    void streamedSelect() {
+        const auto settings = fresh();
+        if (!settings) QSKIP("no private Firebird server (KQ_FB_SERVER_HOST is not set)");
+        auto db = kq::test::FbTestDatabases::open(*settings);
+        db->execute(QStringLiteral("CREATE TABLE T (V INTEGER)"), {});
+        db->beginTransaction();
+        for (int i = 0; i < 2000; ++i) db->execute(QStringLiteral("INSERT INTO T VALUES (:V)"), params({{"V", i}}));
+        db->commit();
+
+        auto rows = db->query(QStringLiteral("SELECT V FROM T"), {});
+        Row row;
+        QVERIFY(rows->fetch(row));
+        db->execute(QStringLiteral("INSERT INTO T VALUES (-1)"), {});
+        QCOMPARE(db->execute(QStringLiteral("UPDATE T SET V = V + 1"), {}), std::int64_t(2001));
+        int seen = 1;
+        while (rows->fetch(row)) ++seen;
+        QCOMPARE(seen, 2000);
+        QCOMPARE(single(*db, QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2001);
+
+        auto open = db->query(QStringLiteral("SELECT V FROM T"), {});
+        QVERIFY(open->fetch(row));
+        db->close();
+        QVERIFY(!open->fetch(row));
+    }
+
     void insertReturning_data() { targetRows(); }
     void insertReturning() {
         const auto settings = fresh();
