@@ -14,9 +14,9 @@ ToolFactory window() {
     };
 }
 
-ButtonSpec opens(ButtonSpec spec, ToolFactory factory) {
-    spec.factory = std::move(factory);
-    return spec;
+ButtonSpec opens(ButtonSpec entry, ToolFactory factory) {
+    entry.factory = std::move(factory);
+    return entry;
 }
 
 ButtonSpec tool(ButtonPage page, int row, int column, const char* name, const QString& caption,
@@ -28,9 +28,9 @@ ButtonSpec builtin(ButtonPage page, int row, int column, const char* name, const
     return ButtonSpec{page, row, column, QString::fromLatin1(name), caption, ButtonRole::Builtin};
 }
 
-ButtonSpec loginFileOnly(ButtonSpec spec) {
-    spec.loginFileOnly = true;
-    return spec;
+ButtonSpec loginFileOnly(ButtonSpec entry) {
+    entry.loginFileOnly = true;
+    return entry;
 }
 
 std::vector<ButtonSpec> buildTable() {
@@ -93,8 +93,8 @@ const std::vector<ButtonSpec>& toolButtons() {
 }
 
 const ButtonSpec* findButton(const QString& objectName) {
-    for (const auto& spec : toolButtons())
-        if (spec.objectName == objectName) return &spec;
+    for (const auto& entry : toolButtons())
+        if (entry.objectName == objectName) return &entry;
     return nullptr;
 }
 

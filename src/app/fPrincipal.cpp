@@ -75,10 +75,10 @@ void TfrmPrincipal::showPanel() {
 void TfrmPrincipal::showLock() {
     const SupportLock& lock = logic_.lock();
     pnlPg02->setEnabled(lock.panelEnabled());
-    for (const auto& spec : specs_) {
-        if (!spec.loginFileOnly) continue;
-        if (QPushButton* b = buttons_.value(spec.objectName))
-            b->setEnabled(spec.hasAction() && lock.loginFileButtonsEnabled());
+    for (const auto& entry : specs_) {
+        if (!entry.loginFileOnly) continue;
+        if (QPushButton* b = buttons_.value(entry.objectName))
+            b->setEnabled(entry.hasAction() && lock.loginFileButtonsEnabled());
     }
 }
 

@@ -83,7 +83,7 @@ private:
     void buildMigrationPanel();
     void buildBottomPanel();
     void buildTray();
-    QPushButton* makeButton(QWidget* parent, const ButtonSpec* spec, int pointSize);
+    QPushButton* makeButton(QWidget* parent, const ButtonSpec* entry, int pointSize);
     void wireButtons();
 
     // Handlers.
@@ -96,8 +96,8 @@ private:
     void spConfFDBClick();
     void spMigraClick();
     void spCancMigraClick();
-    void launch(const ButtonSpec& spec);
-    void openWindow(const ButtonSpec& spec);
+    void launch(const ButtonSpec& entry);
+    void openWindow(const ButtonSpec& entry);
 
     void showPanel();   // copies the bottom panel's state onto its widgets
     void showLock();    // enables the support page as the lock says

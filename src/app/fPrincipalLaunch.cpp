@@ -7,34 +7,34 @@
 
 namespace kq::app {
 
-void TfrmPrincipal::launch(const ButtonSpec& spec) {
-    if (spec.command) {
-        spec.command(this, context_);
+void TfrmPrincipal::launch(const ButtonSpec& entry) {
+    if (entry.command) {
+        entry.command(this, context_);
         return;
     }
-    if (spec.factory) openWindow(spec);
+    if (entry.factory) openWindow(entry);
 }
 
 // Creates the window owned by this one, shows it modally and frees it when it closes; an error while it is
 // created or shown frees it too and goes on to the error box.
-void TfrmPrincipal::openWindow(const ButtonSpec& spec) {
+void TfrmPrincipal::openWindow(const ButtonSpec& entry) {
     std::optional<LaunchGuard::Hold> hold;
-    if (spec.kind == LaunchKind::Guarded) {
+    if (entry.kind == LaunchKind::Guarded) {
         if (logic_.guard().busy()) return;
         hold.emplace(logic_.guard());
     }
-    if (spec.kind == LaunchKind::OrbelFolder && !logic_.pointTemp(kOrbelFolder)) {
+    if (entry.kind == LaunchKind::OrbelFolder && !logic_.pointTemp(kOrbelFolder)) {
         dialogs_.information(QStringLiteral("ERRO AO CONECTAR"));
         return;
     }
-    std::unique_ptr<QDialog> window = spec.factory(this, context_);
+    std::unique_ptr<QDialog> window = entry.factory(this, context_);
     if (!window) return;
-    if (spec.kind == LaunchKind::Migration) {
+    if (entry.kind == LaunchKind::Migration) {
         pnlMigra->hide();
         tbsPg02Show();
     }
     window->exec();
-    if (spec.kind == LaunchKind::KeptAfterClose) window.release();  // the main window, its owner, frees it at the end
+    if (entry.kind == LaunchKind::KeptAfterClose) window.release();  // the main window, its owner, frees it at the end
 }
 
 }  // namespace kq::app

@@ -59,28 +59,28 @@ public:
 
 }  // namespace
 
-QPushButton* TfrmPrincipal::makeButton(QWidget* parent, const ButtonSpec* spec, int pointSize) {
+QPushButton* TfrmPrincipal::makeButton(QWidget* parent, const ButtonSpec* entry, int pointSize) {
     auto* button = new QPushButton(parent);
-    button->setFont(captionFont(this, pointSize, spec ? spec->caption : QString(), kButtonWidth));
+    button->setFont(captionFont(this, pointSize, entry ? entry->caption : QString(), kButtonWidth));
     button->setFocusPolicy(Qt::NoFocus);
-    if (!spec) {
+    if (!entry) {
         button->setEnabled(false);
         return button;
     }
-    button->setObjectName(spec->objectName);
-    button->setText(spec->caption);
-    button->setEnabled(spec->role != ButtonRole::NeverEnabled && spec->hasAction() && !spec->loginFileOnly);
-    buttons_.insert(spec->objectName, button);
+    button->setObjectName(entry->objectName);
+    button->setText(entry->caption);
+    button->setEnabled(entry->role != ButtonRole::NeverEnabled && entry->hasAction() && !entry->loginFileOnly);
+    buttons_.insert(entry->objectName, button);
     return button;
 }
 
 void TfrmPrincipal::buildPage(QWidget* page, ButtonPage which) {
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
-            const ButtonSpec* spec = nullptr;
+            const ButtonSpec* entry = nullptr;
             for (const auto& s : specs_)
-                if (s.page == which && s.row == row && s.column == column) spec = &s;
-            QPushButton* button = makeButton(page, spec, 19);
+                if (s.page == which && s.row == row && s.column == column) entry = &s;
+            QPushButton* button = makeButton(page, entry, 19);
             button->setGeometry(kPageLeft + (column - 1) * kButtonWidth, kPageTop + (row - 1) * kButtonHeight,
                                 kButtonWidth, kButtonHeight);
         }
@@ -94,10 +94,10 @@ void TfrmPrincipal::buildMigrationPanel() {
     pnlMigra->setFocusPolicy(Qt::StrongFocus);
     pnlMigra->setGeometry(kPageLeft + kButtonWidth, kPageTop, kButtonWidth, kMigrationButtons * kMigrationButtonHeight);
     for (int order = 1; order <= kMigrationButtons; ++order) {
-        const ButtonSpec* spec = nullptr;
+        const ButtonSpec* entry = nullptr;
         for (const auto& s : specs_)
-            if (s.page == ButtonPage::Migration && s.row == order) spec = &s;
-        QPushButton* button = makeButton(pnlMigra, spec, 15);
+            if (s.page == ButtonPage::Migration && s.row == order) entry = &s;
+        QPushButton* button = makeButton(pnlMigra, entry, 15);
         button->setGeometry(0, (order - 1) * kMigrationButtonHeight, kButtonWidth, kMigrationButtonHeight);
     }
     pnlMigra->hide();
@@ -202,21 +202,21 @@ void TfrmPrincipal::wireButtons() {
         {QStringLiteral("spConfFDB"), [this] { spConfFDBClick(); }},
         {QStringLiteral("spConfAcessoDBF"), [this] { spConfAcessoDBFClick(); }},
     };
-    for (const auto& spec : specs_) {
-        QPushButton* button = buttons_.value(spec.objectName);
-        if (!button || !spec.hasAction()) continue;
-        if (spec.role == ButtonRole::Builtin)
-            ui::connectGuarded(button, &QPushButton::clicked, this, dialogs_, builtins.value(spec.objectName));
+    for (const auto& entry : specs_) {
+        QPushButton* button = buttons_.value(entry.objectName);
+        if (!button || !entry.hasAction()) continue;
+        if (entry.role == ButtonRole::Builtin)
+            ui::connectGuarded(button, &QPushButton::clicked, this, dialogs_, builtins.value(entry.objectName));
         else
-            ui::connectGuarded(button, &QPushButton::clicked, this, dialogs_, [this, &spec] { launch(spec); });
+            ui::connectGuarded(button, &QPushButton::clicked, this, dialogs_, [this, &entry] { launch(entry); });
     }
     const auto wireTray = [this](const char* item, const char* buttonName) {
         QAction* action = trayActions_.value(QString::fromLatin1(item));
-        const ButtonSpec* spec = nullptr;
+        const ButtonSpec* entry = nullptr;
         for (const auto& s : specs_)
-            if (s.objectName == QLatin1String(buttonName)) spec = &s;
-        action->setEnabled(spec && spec->hasAction());
-        if (spec) ui::connectGuarded(action, &QAction::triggered, this, dialogs_, [this, spec] { launch(*spec); });
+            if (s.objectName == QLatin1String(buttonName)) entry = &s;
+        action->setEnabled(entry && entry->hasAction());
+        if (entry) ui::connectGuarded(action, &QAction::triggered, this, dialogs_, [this, entry] { launch(*entry); });
     };
     wireTray("X1", "spRegDelphiXHarbour");
     wireTray("C1", "spConsoleDBF");

@@ -19,10 +19,10 @@ using Row = QHash<QString, Value>;
 
 // "CODIG C13, VENDA N12.2, DTCAD D, OBS M" -> field specs.
 QList<dbf::FieldSpec> fields(const QString& text) {
-    static const QRegularExpression spec(QStringLiteral(R"(^(\w+)\s+([A-Z])(\d*)(?:\.(\d+))?$)"));
+    static const QRegularExpression layout(QStringLiteral(R"(^(\w+)\s+([A-Z])(\d*)(?:\.(\d+))?$)"));
     QList<dbf::FieldSpec> result;
     for (const QString& part : text.split(u',')) {
-        const auto m = spec.match(part.trimmed());
+        const auto m = layout.match(part.trimmed());
         if (!m.hasMatch()) throw Error(QStringLiteral("demo table field \"%1\" is malformed").arg(part));
         result.append({m.captured(1).toUpper(), m.captured(2).at(0).toLatin1(), m.captured(3).toInt(), m.captured(4).toInt()});
     }
@@ -30,9 +30,9 @@ QList<dbf::FieldSpec> fields(const QString& text) {
 }
 
 // Numeric fields given as a list share one width: "N14.2: A, B, C".
-QString numbers(const QString& spec, const QStringList& names) {
+QString numbers(const QString& layout, const QStringList& names) {
     QStringList parts;
-    for (const auto& name : names) parts << name + u' ' + spec;
+    for (const auto& name : names) parts << name + u' ' + layout;
     return parts.join(QStringLiteral(", "));
 }
 

@@ -51,8 +51,8 @@ struct ToolProbe {
 
 std::vector<ButtonSpec> withFactories(const QHash<QString, ToolProbe*>& probes) {
     std::vector<ButtonSpec> table = kq::app::toolButtons();
-    for (auto& spec : table)
-        if (ToolProbe* probe = probes.value(spec.objectName)) spec.factory = probe->factory();
+    for (auto& entry : table)
+        if (ToolProbe* probe = probes.value(entry.objectName)) entry.factory = probe->factory();
     return table;
 }
 
@@ -118,26 +118,26 @@ private Q_SLOTS:
     void buttonsAtTheirCells() {
         ToolProbe probe;
         Fixture f({{QStringLiteral("spConsoleDBF"), &probe}});
-        for (const ButtonSpec& spec : kq::app::toolButtons()) {
-            QPushButton* b = f.window->button(spec.objectName);
-            QVERIFY2(b, qPrintable(spec.objectName));
-            QCOMPARE(b->text(), spec.caption);
+        for (const ButtonSpec& entry : kq::app::toolButtons()) {
+            QPushButton* b = f.window->button(entry.objectName);
+            QVERIFY2(b, qPrintable(entry.objectName));
+            QCOMPARE(b->text(), entry.caption);
             QVERIFY(b->font().bold());
-            if (spec.page == ButtonPage::Migration) {
+            if (entry.page == ButtonPage::Migration) {
                 QCOMPARE(b->parentWidget(), f.window->pnlMigra);
                 QCOMPARE(b->size(), QSize(265, 22));
-                QCOMPARE(b->y(), (spec.row - 1) * 22);
+                QCOMPARE(b->y(), (entry.row - 1) * 22);
                 QCOMPARE(buttonFont(b).pointSize(), 15);
                 QVERIFY(QFontMetrics(b->font()).horizontalAdvance(b->text()) < b->width());
                 continue;
             }
-            QCOMPARE(b->parentWidget(), spec.page == ButtonPage::User ? f.window->tbsPg01 : f.window->pnlPg02);
+            QCOMPARE(b->parentWidget(), entry.page == ButtonPage::User ? f.window->tbsPg01 : f.window->pnlPg02);
             QCOMPARE(b->size(), QSize(265, 49));
             // 19 points, or as large as fits where a caption would be cut.
             QVERIFY(buttonFont(b).pointSize() <= 19 && buttonFont(b).pointSize() >= 16);
             QVERIFY(QFontMetrics(b->font()).horizontalAdvance(b->text()) < b->width());
-            QCOMPARE(b->x() - (spec.column - 1) * 265, b->parentWidget()->findChildren<QPushButton*>().first()->x());
-            QCOMPARE((b->y() - 2) / 49 + 1, spec.row);
+            QCOMPARE(b->x() - (entry.column - 1) * 265, b->parentWidget()->findChildren<QPushButton*>().first()->x());
+            QCOMPARE((b->y() - 2) / 49 + 1, entry.row);
         }
         // A tool whose window exists is enabled; one still to be built keeps its caption, disabled.
         QVERIFY(enabledOnItsPage(f.window->button(QStringLiteral("spConsoleDBF"))));

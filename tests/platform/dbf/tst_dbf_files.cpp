@@ -354,9 +354,9 @@ print(json.dumps(rows))
         const QByteArray out = test::runPython(QStringLiteral(R"(
 import sys, datetime, dbf
 kind = sys.argv[2]
-spec = 'NOME C(20); QUANT N(10,2); DTEMI D; ATIVO L; OBS M'
-if kind == 'vfp': spec += '; QTD I; VALOR B'
-t = dbf.Table(sys.argv[1], spec, dbf_type=kind, codepage='cp1252')
+fields = 'NOME C(20); QUANT N(10,2); DTEMI D; ATIVO L; OBS M'
+if kind == 'vfp': fields += '; QTD I; VALOR B'
+t = dbf.Table(sys.argv[1], fields, dbf_type=kind, codepage='cp1252')
 t.open(mode=dbf.READ_WRITE)
 for i in range(3):
     row = ('CAÇÃO %d' % i, 1.25 * i, datetime.date(2022, 1, 1 + i), i % 2 == 0, 'memo É %d' % i)
