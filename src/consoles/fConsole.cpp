@@ -218,21 +218,17 @@ void TfrmConsole::pLancaUPD(SqlBuilder::ValueType type) {
     mmUPDVis->setPlainText(builder_.updates());
 }
 
-void TfrmConsole::btVisCondClick() {
-    mmUPDVis->hide();
-    mmCondVis->show();
+void TfrmConsole::showVisPanel(QWidget* shown, QWidget* hidden) {
+    hidden->hide();
+    shown->show();
     pnlVis->move(dbResultado->geometry().topLeft() + QPoint(20, 20));
     pnlVis->show();
     pnlVis->raise();
 }
 
-void TfrmConsole::btVisUPDClick() {
-    mmCondVis->hide();
-    mmUPDVis->show();
-    pnlVis->move(dbResultado->geometry().topLeft() + QPoint(20, 20));
-    pnlVis->show();
-    pnlVis->raise();
-}
+void TfrmConsole::btVisCondClick() { showVisPanel(mmCondVis, mmUPDVis); }
+
+void TfrmConsole::btVisUPDClick() { showVisPanel(mmUPDVis, mmCondVis); }
 
 void TfrmConsole::btOcuVisClick() { pnlVis->hide(); }
 

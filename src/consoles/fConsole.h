@@ -66,6 +66,8 @@ private:
     void connectHandlers();
     void runStatement(const QString& statement);
     void popTypeMenu(QPushButton* anchor, const QString& row);
+    // Shows the floating panel with one of its two lists.
+    void showVisPanel(QWidget* shown, QWidget* hidden);
     SqlBuilder::Command chosenCommand() const;
     void syncBuilderFromPanels();
 
