@@ -46,8 +46,32 @@ void WsClient::checkSchema(const QByteArray& message, const QString& schemaFile)
     throw Error(QStringLiteral("The message does not match the schema %1:\n%2").arg(schemaFile, lines.join(QLatin1Char('\n'))));
 }
 
+WsStatus WsClient::statusOf(const WsService& service) {
+    if (service.name == services::status(service.doc).name) return WsStatus::ServiceStatus;
+    if (service.name == services::event(service.doc).name) return WsStatus::Event;
+    return WsStatus::Sending;
+}
+
 WsCall WsClient::call(const WsService& service, const QByteArray& message, const QString& schemaFile,
                       const QString& state) {
+    if (!statusHandler_) return send(service, message, schemaFile, state);
+    // Idle also when the call throws; a handler that throws itself must not hide the call's own error.
+    struct IdleAtEnd {
+        WsStatusHandler handler;
+        ~IdleAtEnd() {
+            try {
+                handler(WsStatus::Idle);
+            } catch (...) {
+            }
+        }
+    };
+    statusHandler_(statusOf(service));
+    const IdleAtEnd idle{statusHandler_};
+    return send(service, message, schemaFile, state);
+}
+
+WsCall WsClient::send(const WsService& service, const QByteArray& message, const QString& schemaFile,
+                              const QString& state) {
     const QString uf = state.isEmpty() ? settings_.state : state;
     WsCall result;
     result.endpoint = endpoints_.find(service.doc, service.name, uf, settings_.environment);

@@ -4,6 +4,7 @@
 #include "dfe/EndpointTable.h"
 #include "dfe/WsService.h"
 #include "dfe/WsSettings.h"
+#include "dfe/WsStatus.h"
 #include "dfe/WsTransport.h"
 
 namespace kq::dfe {
@@ -41,15 +42,23 @@ public:
     // What the last call sent and received, also when it failed.
     const WsExchange& lastExchange() const { return lastExchange_; }
 
+    // Told the kind of work before each call and Idle when the call ends, also when it fails.
+    void setStatusHandler(WsStatusHandler handler) { statusHandler_ = std::move(handler); }
+    // The kind of work a call to this service reports.
+    static WsStatus statusOf(const WsService& service);
+
 private:
     void log(const QString& line) const;
     void saveExchange(const WsService& service, const WsExchange& exchange) const;
+    WsCall send(const WsService& service, const QByteArray& message, const QString& schemaFile,
+                const QString& state);
 
     WsSettings settings_;
     const EndpointTable& endpoints_;
     WsLog log_;
     Certificate certificate_;
     WsExchange lastExchange_;
+    WsStatusHandler statusHandler_;
 };
 
 }  // namespace kq::dfe
