@@ -77,6 +77,29 @@ int NfeTree::lastChild(int parent, std::string_view name) const {
     return found;
 }
 
+std::string NfeTree::outline() const {
+    std::string out;
+    std::vector<int> depth(nodes_.size(), 0);
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& node = nodes_[i];
+        for (int c = node.firstChild; c != kNone; c = nodes_[size_t(c)].nextSibling) depth[size_t(c)] = depth[i] + 1;
+        out += std::to_string(depth[i]) + ' ';
+        out += view(node.name);
+        std::vector<const Attribute*> attributes;
+        for (int a = node.firstAttribute; a != kNone; a = attributes_[size_t(a)].next) attributes.push_back(&attributes_[size_t(a)]);
+        for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+            out += ' ';
+            out += view((*it)->name);
+            out += '=';
+            out += view((*it)->value);
+        }
+        out += " |";
+        out += view(node.text);
+        out += "|\n";
+    }
+    return out;
+}
+
 std::string_view NfeElement::name() const { return tree_ ? tree_->view(node().name) : std::string_view(); }
 
 NfeElement NfeElement::child(std::string_view name) const {

@@ -24,6 +24,9 @@ public:
     // The last child of `parent` with this name, or kNone.
     int lastChild(int parent, std::string_view name) const;
     int elementCount() const { return int(nodes_.size()); }
+    // Every element as one line "depth name [attribute=value ...] |text|", texts as stored (untrimmed):
+    // lets two ways of reading a file be compared.
+    std::string outline() const;
 
 private:
     friend class NfeElement;

@@ -1,6 +1,7 @@
 #include "dfe/NfeXmlLoader.h"
 
 #include "base/Error.h"
+#include "dfe/NfeXmlScanner.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -41,8 +42,21 @@ struct Builder {
         // Each attribute comes as five pointers: local name, prefix, URI, value start, value end.
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar** a = attributes + 5 * i;
-            b.tree->addAttribute(element, view(a[0]),
-                                 std::string_view(reinterpret_cast<const char*>(a[3]), size_t(a[4] - a[3])));
+            std::string_view value(reinterpret_cast<const char*>(a[3]), size_t(a[4] - a[3]));
+            // Without entity substitution the parser hands every "&" of a value over as "&#38;".
+            std::string unescaped;
+            if (value.find("&#38;") != std::string_view::npos) {
+                for (size_t at = 0; at < value.size();) {
+                    if (value.substr(at, 5) == "&#38;") {
+                        unescaped += '&';
+                        at += 5;
+                    } else {
+                        unescaped += value[at++];
+                    }
+                }
+                value = unescaped;
+            }
+            b.tree->addAttribute(element, view(a[0]), value);
         }
         b.open.push_back(element);
     }
@@ -90,18 +104,25 @@ QString parserMessage(xmlParserCtxtPtr context) {
 
 }  // namespace
 
-NfeFile loadNfeXml(const QByteArray& content, const QString& fileName) {
+void readNfeXmlTree(const QByteArray& content, const QString& fileName, NfeTree& tree) {
     xmlParserCtxtPtr context = parserContext();
     if (!context) throw Error(QStringLiteral("cannot start the XML parser for %1").arg(fileName));
     if (content.size() > std::numeric_limits<int>::max()) fail(fileName, QStringLiteral("the file is too large"));
-    auto tree = std::make_shared<NfeTree>(size_t(content.size()));
-    Builder builder{tree.get(), {}, 0};
+    Builder builder{&tree, {}, 0};
     builder.open.reserve(16);
     Builder::current() = &builder;
     xmlDocPtr leftover = xmlCtxtReadMemory(context, content.constData(), int(content.size()), nullptr, nullptr, kParseOptions);
     Builder::current() = nullptr;
     if (leftover) xmlFreeDoc(leftover);
-    if (!context->wellFormed || tree->elementCount() == 0) fail(fileName, parserMessage(context));
+    if (!context->wellFormed || tree.elementCount() == 0) fail(fileName, parserMessage(context));
+}
+
+NfeFile loadNfeXml(const QByteArray& content, const QString& fileName) {
+    auto tree = std::make_shared<NfeTree>(size_t(content.size()));
+    if (!scanPlainNfeXml(std::string_view(content.constData(), size_t(content.size())), *tree) || tree->elementCount() == 0) {
+        tree = std::make_shared<NfeTree>(size_t(content.size()));
+        readNfeXmlTree(content, fileName, *tree);
+    }
 
     const NfeElement root(tree.get(), 0);
     NfeDocument document;
