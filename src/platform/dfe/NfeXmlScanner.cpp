@@ -1,5 +1,6 @@
 #include "dfe/NfeXmlScanner.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,8 +11,26 @@ namespace kq::dfe {
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+// Character classes by byte, so the loops over names and texts test each byte once.
+enum CharClass : unsigned char { kNameStart = 1, kNameChar = 2, kTextSpecial = 4, kAttributeSpecial = 8 };
+
+constexpr std::array<unsigned char, 256> makeClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool digit = (c >= '0' && c <= '9') || c == '.' || c == '-';
+        classes[size_t(c)] = (letter ? kNameStart | kNameChar : 0) | (digit ? kNameChar : 0) |
+                             (c == '&' || c == '\r' || c == ']' ? kTextSpecial : 0) |
+                             (c == '&' || c == '\r' || c == '\n' || c == '\t' ? kAttributeSpecial : 0);
+    }
+    return classes;
+}
+constexpr std::array<unsigned char, 256> kClasses = makeClasses();
+
+bool is(char c, CharClass charClass) { return kClasses[static_cast<unsigned char>(c)] & charClass; }
+bool isNameStart(char c) { return is(c, kNameStart); }
+bool isNameChar(char c) { return is(c, kNameChar); }
 
 bool isXmlChar(std::uint32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -66,6 +85,12 @@ bool isPlainXmlText(std::string_view text) {
     return true;
 }
 
+bool holdsAny(std::string_view text, CharClass charClass) {
+    for (const char c : text)
+        if (is(c, charClass)) return true;
+    return false;
+}
+
 void appendUtf8(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
         out += char(code);
@@ -87,7 +112,10 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 class Scanner {
 public:
     Scanner(std::string_view content, NfeTree& tree)
-        : p_(content.data()), end_(content.data() + content.size()), tree_(tree) {}
+        : p_(content.data()), end_(content.data() + content.size()), tree_(tree) {
+        open_.reserve(16);
+        attributes_.reserve(8);
+    }
 
     bool run() {
         if (left() >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
@@ -238,7 +266,7 @@ private:
         if (!lt) return false;  // the root element is never closed
         p_ = static_cast<const char*>(lt);
         const std::string_view run(start, size_t(p_ - start));
-        if (run.find_first_of("&\r]") == std::string_view::npos) {
+        if (!holdsAny(run, kTextSpecial)) {
             appendText(run);
             return true;
         }
@@ -427,7 +455,7 @@ private:
         a.value = std::string_view(p_, size_t(static_cast<const char*>(close) - p_));
         p_ = static_cast<const char*>(close) + 1;
         if (a.value.find('<') != std::string_view::npos) return false;
-        if (a.value.find_first_of("&\r\n\t") != std::string_view::npos) {
+        if (holdsAny(a.value, kAttributeSpecial)) {
             std::string value;
             if (!decode(a.value, value, true)) return false;
             a.decoded = int(decoded_.size());
