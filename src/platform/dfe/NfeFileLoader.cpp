@@ -12,7 +12,12 @@ NfeFile loadNfeFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray content = file.readAll();
+    // One read of the size the file has; readAll() would grow its buffer step by step.
+    QByteArray content(file.size(), Qt::Uninitialized);
+    const qint64 got = file.read(content.data(), content.size());
+    if (got < 0) throw Error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    content.truncate(got);
+    if (!file.atEnd()) content += file.readAll();  // the file grew meanwhile
     if (auto txt = readNfeTxt(content, path)) return std::move(*txt);
     return loadNfeXml(content, path);
 }
