@@ -1,0 +1,10 @@
+#include "fiscal/fStatusCTe.h"
+
+namespace kq::fiscal {
+
+TfrmStatusCTe::TfrmStatusCTe(QWidget* owner)
+    : TfrmStatusDfe(QStringLiteral("Status"), QStringLiteral("Status do componente"), StatusTextSet::CTe, owner) {
+    setObjectName(QStringLiteral("frmStatusCTe"));
+}
+
+}  // namespace kq::fiscal

@@ -1,0 +1,85 @@
+#include "fiscal/fStatusDfe.h"
+
+#include "fiscal/fStatusCTe.h"
+#include "fiscal/fStatusNFe.h"
+#include "ui/ToolContext.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kq::fiscal {
+
+namespace {
+
+QLabel* strip(const QString& objectName, const QString& style, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    label->setStyleSheet(style);
+    label->setMinimumHeight(28);
+    return label;
+}
+
+}  // namespace
+
+TfrmStatusDfe::TfrmStatusDfe(const QString& caption, const QString& title, StatusTextSet texts, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), texts_(texts),
+      lblTitulo(strip(QStringLiteral("lblTitulo"),
+                      QStringLiteral("QLabel { background: silver; color: white; font-weight: bold; }"), this)),
+      lblStatus(strip(QStringLiteral("lblStatus"), QStringLiteral("QLabel { background: gray; }"), this)) {
+    setWindowTitle(caption);
+    lblTitulo->setText(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(lblTitulo);
+    layout->addWidget(lblStatus);
+    setFixedSize(340, 64);
+}
+
+QString TfrmStatusDfe::title() const { return lblTitulo->text(); }
+QString TfrmStatusDfe::statusLine() const { return lblStatus->text(); }
+
+void TfrmStatusDfe::centreOnMainWindow() {
+    const QWidget* owner = parentWidget();
+    const QWidget* mainWindow = owner && owner->window()->parentWidget() ? owner->window()->parentWidget()->window()
+                                : owner                                  ? owner->window()
+                                                                         : nullptr;
+    QRect area;
+    if (mainWindow && mainWindow->isVisible())
+        area = mainWindow->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    move(area.center() - rect().center());
+}
+
+void TfrmStatusDfe::showStatus(dfe::WsStatus status) {
+    const std::optional<QString> text = statusText(status, texts_);
+    if (!text) {
+        hide();
+        return;
+    }
+    lblStatus->setText(*text);
+    centreOnMainWindow();
+    show();
+    raise();
+}
+
+StatusProgress::StatusProgress(StatusTextSet texts, ui::ToolContext& context, QWidget* owner)
+    : texts_(texts), context_(context), owner_(owner) {}
+
+void StatusProgress::onStatus(dfe::WsStatus status) {
+    if (!window_ && status != dfe::WsStatus::Idle) {
+        if (texts_ == StatusTextSet::CTe)
+            window_ = new TfrmStatusCTe(owner_);
+        else
+            window_ = new TfrmStatusNFe(owner_);
+    }
+    if (window_) window_->showStatus(status);
+    context_.pump();
+}
+
+}  // namespace kq::fiscal
