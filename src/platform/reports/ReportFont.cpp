@@ -1,0 +1,26 @@
+#include "reports/ReportFont.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace kq::reports {
+
+QString reportFontFamily() {
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& candidate : {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")})
+            if (installed.contains(candidate, Qt::CaseInsensitive)) return candidate;
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+QFont reportFont(const FontSpec& spec) {
+    QFont font(reportFontFamily());
+    font.setPointSizeF(spec.points);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    return font;
+}
+
+}  // namespace kq::reports
