@@ -2,6 +2,9 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <memory>
+
+class QCoreApplication;
 
 namespace kq::cli {
 
@@ -13,6 +16,9 @@ struct Command {
     // Runs with the arguments after the command name; returns the process exit code. Throwing kq::Error
     // prints its message on standard error and exits with 1.
     int (*run)(const QStringList& args);
+    // Optional: makes the application object instead of a QCoreApplication, for a command that draws
+    // (a QGuiApplication); it sees the whole command line.
+    std::unique_ptr<QCoreApplication> (*makeApplication)(int& argc, char** argv) = nullptr;
 };
 
 struct CommandRegistration {

@@ -45,8 +45,14 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    std::unique_ptr<QCoreApplication> application;
+    if (argc > 1) {
+        const QString name = QString::fromLocal8Bit(argv[1]);
+        for (const auto& command : kq::cli::registeredCommands())
+            if (command.name == name && command.makeApplication) application = command.makeApplication(argc, argv);
+    }
+    if (!application) application = std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) return usage();
     const QString name = args.takeFirst();
     for (const auto& command : kq::cli::registeredCommands()) {
