@@ -2,10 +2,16 @@
 
 #include "base/PathMap.h"
 #include "dfe/WsClient.h"
+#include "settings/ProgramPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace kq::dfe {
 
 namespace {
+
+QString programFolder() { return QFileInfo(settings::programFilePath()).absolutePath(); }
 
 QString localPath(const QString& path) {
     const QString trimmed = path.trimmed();
@@ -77,12 +83,19 @@ WsSettings DfeComponent::wsSettings() const {
     s.alertFormat = c.Geral.FormatoAlerta;
     s.saveSoap = c.WebServices.Salvar;
     s.saveFolder = localPath(c.Arquivos.PathSalvar);
+    const QString roots = QDir(programFolder()).filePath(QStringLiteral("dfe-ac-raiz.pem"));
+    if (QFileInfo::exists(roots))
+        s.caBundle = roots;
     return s;
 }
 
 WsClient& DfeComponent::client() {
-    if (!client_)
-        client_ = std::make_unique<WsClient>(wsSettings(), EndpointTable::standard(), log_);
+    if (!client_) {
+        if (!endpoints_)
+            endpoints_ = EndpointTable::load(programFolder());
+        client_ = std::make_unique<WsClient>(wsSettings(), *endpoints_, log_);
+        client_->setStatusHandler(statusHandler_);
+    }
     return *client_;
 }
 
@@ -91,7 +104,7 @@ void DfeComponent::setLog(WsLog log) {
     client_.reset();
 }
 
-void DfeComponent::setStatusHandler(std::function<void(WsStatus)> handler) {
+void DfeComponent::setStatusHandler(WsStatusHandler handler) {
     statusHandler_ = std::move(handler);
     client_.reset();
 }

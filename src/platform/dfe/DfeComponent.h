@@ -1,16 +1,18 @@
 #pragma once
 
 #include "dfe/DfeLibraries.h"
+#include "dfe/EndpointTable.h"
 #include "dfe/WsSettings.h"
+#include "dfe/WsStatus.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kq::dfe {
 
 class WsClient;
-enum class WsStatus;
 
 // The fiscal document a component works with.
 enum class DfeModel { NFe, MDFe, CTe };
@@ -109,14 +111,17 @@ public:
     // Forgets the certificate loaded so far; the next request loads it again from the settings.
     void DescarregarCertificado();
 
-    // What a WsClient needs, from the current settings (paths made local).
+    // What a WsClient needs, from the current settings (paths made local). The roots that sign the
+    // authorities' servers come from "dfe-ac-raiz.pem" in the program folder when that file is there (the
+    // ICP-Brasil roots are not in the system's bundle); otherwise the system's bundle is used.
     WsSettings wsSettings() const;
-    // Made from the current settings on first use, made again after they change.
+    // Made from the current settings on first use, made again after they change. The web-service addresses
+    // are the program's, or the newer table beside the program file.
     WsClient& client();
 
     // Receives the component's log lines; never given a secret.
     void setLog(WsLog log);
-    void setStatusHandler(std::function<void(WsStatus)> handler);
+    void setStatusHandler(WsStatusHandler handler);
 
 private:
     DfeModel model_;
@@ -127,7 +132,8 @@ private:
     XmlSignLib xmlSignLib_ = XmlSignLib::xsXmlSec;
     SslType sslType_ = SslType::LT_all;
     WsLog log_;
-    std::function<void(WsStatus)> statusHandler_;
+    WsStatusHandler statusHandler_;
+    std::optional<EndpointTable> endpoints_;
     std::unique_ptr<WsClient> client_;
 };
 
