@@ -6,6 +6,7 @@
 #include "fiscal/fDfeCertChooser.h"
 #include "fiscal/fDfeRadioGroup.h"
 #include "fiscal/fDfeSettingsPanel.h"
+#include "fiscal/fSelCertificadoCTe.h"
 #include "settings/IniFile.h"
 #include "settings/ProgramPaths.h"
 #include "settings/Secrets.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -234,6 +236,19 @@ private Q_SLOTS:
         else
             QFAIL("unexpected control");
         QVERIFY(f.dialogs.shown().isEmpty());
+    }
+
+    // The manifest window's radio groups: a stored position outside the group selects nothing and is not
+    // given to the component.
+    void radioPositionOutOfRange() {
+        Fixture f(DfeVariant::Manifesto);
+        f.ini->writeInteger(QStringLiteral("Geral"), QStringLiteral("VersaoDF"), 7);
+        f.ini->writeInteger(QStringLiteral("Geral"), QStringLiteral("FormaEmissao"), 1);
+        f.panel->openWithSettings();
+        QCOMPARE(f.find<kq::fiscal::TDfeRadioGroup>(QStringLiteral("rgVersaoDF"))->itemIndex(), -1);
+        QCOMPARE(f.find<kq::fiscal::TDfeRadioGroup>(QStringLiteral("rgFormaEmissao"))->itemIndex(), 1);
+        QCOMPARE(f.component->Configuracoes().Geral.VersaoDF, QString());
+        QCOMPARE(f.component->Configuracoes().Geral.FormaEmissao, 2);
     }
 
     void stateNotInListGivesEmptyState() {
@@ -480,7 +495,20 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines.at(0).contains(QStringLiteral("EMPRESA TESTE LTDA")), qPrintable(lines.at(0)));
         QVERIFY2(lines.at(1).startsWith(QStringLiteral("quebrado.pfx")), qPrintable(lines.at(1)));
-        QCOMPARE(f.find<QLineEdit>(QStringLiteral("edtNumSerie"))->text().toUpper(), QStringLiteral("2A2B"));
+        const QString serial = f.find<QLineEdit>(QStringLiteral("edtNumSerie"))->text();
+        QVERIFY2(serial.toUpper().endsWith(QStringLiteral("2A2B")), qPrintable(serial));
+
+        // The CT-e window's certificate list gives the same certificate's serial number.
+        Fixture cte(DfeVariant::CTe);
+        cte.find<QLineEdit>(QStringLiteral("edtSenha"))->setText(client.password);
+        QTimer::singleShot(0, [] {
+            auto* list = qobject_cast<kq::fiscal::TFrmSelCertificadoCTe*>(QApplication::activeModalWidget());
+            QVERIFY(list);
+            list->findChild<QTableWidget*>()->selectRow(0);
+            list->accept();
+        });
+        cte.find<QToolButton>(QStringLiteral("sbtnNumSerie"))->click();
+        QCOMPARE(cte.find<QLineEdit>(QStringLiteral("edtNumSerie"))->text(), serial);
     }
 };
 

@@ -13,8 +13,9 @@ enum class SslLib { libNone, libOpenSSL, libCapicom, libCapicomDelphiSoap, libWi
 enum class CryptLib { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt };
 enum class HttpLib { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
 enum class XmlSignLib { xsNone, xsXmlSec, xsMsXml, xsMsXmlCapicom, xsLibXml2 };
-// The secure-connection type. The transport never speaks below TLS 1.2: the older types ask for "TLS 1.2 or
-// later", LT_TLSv1_3 for TLS 1.3 only, and LT_SSHv2 is not a choice of this build.
+// The secure-connection type. The transport never speaks below TLS 1.2 and always negotiates the highest
+// version both sides have, so every type this build takes, the older ones included, means "TLS 1.2 or later";
+// LT_SSHv2 is not a choice of this build.
 enum class SslType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_TLSv1_3, LT_SSHv2 };
 
 // The enumeration names, position 0 first (what the settings lists show).
