@@ -174,12 +174,20 @@ void TfrmVerifXmlNFe_NFCE::btGerarClick() {
         context_.pump();
     };
     hooks.documentRead = [this](const QString& file, std::vector<TreeNode>& roots) { addDocumentNodes(file, roots); };
-    pbArquivos->setValue(0);
-    pbArquivos->setVisible(true);
-    struct HideWhenDone {
+    // While the window is repainted between files its buttons must not start a second run inside this one.
+    struct RunningState {
         QProgressBar* bar;
-        ~HideWhenDone() { bar->setVisible(false); }
-    } hide{pbArquivos};
+        QList<QPushButton*> buttons;
+        RunningState(QProgressBar* b, QList<QPushButton*> bs) : bar(b), buttons(std::move(bs)) {
+            bar->setValue(0);
+            bar->setVisible(true);
+            for (QPushButton* button : buttons) button->setEnabled(false);
+        }
+        ~RunningState() {
+            bar->setVisible(false);
+            for (QPushButton* button : buttons) button->setEnabled(true);
+        }
+    } running(pbArquivos, {btGerar, btGeraRel});
     context_.pump();
 
     result_ = verifyXmlFolder(edDirXML->text(), period, hooks);

@@ -55,6 +55,8 @@ class TestVerifXmlWindow : public QObject {
     kq::test::ScriptedDialogs dialogs_;
     std::unique_ptr<kq::ui::ToolContext> context_;
     int pumps_ = 0;
+    QWidget* running_ = nullptr;  // the window whose buttons are looked at while it repaints
+    bool buttonsEnabledWhileRunning_ = false;
     QString folder_;
 
 private Q_SLOTS:
@@ -64,6 +66,9 @@ private Q_SLOTS:
         context_ = std::make_unique<kq::ui::ToolContext>(kq::ui::ToolContext{*dbf_, *dbf_, *dbf_, *ini_, dialogs_});
         context_->processMessages = [this] {
             ++pumps_;
+            if (running_)
+                for (const char* name : {"btGerar", "btGeraRel"})
+                    buttonsEnabledWhileRunning_ |= child<QPushButton>(*running_, name)->isEnabled();
             QCoreApplication::processEvents();
         };
         folder_ = dir_.filePath(QStringLiteral("Xml Novembro"));
@@ -108,7 +113,11 @@ private Q_SLOTS:
         QTest::keyClicks(child<QLineEdit>(w, "MaskEdit1"), "01112026");
         QTest::keyClicks(child<QLineEdit>(w, "MaskEdit2"), "30112026");
         pumps_ = 0;
+        running_ = &w;
         click(w, "btGerar");
+        running_ = nullptr;
+        QVERIFY(!buttonsEnabledWhileRunning_);
+        QVERIFY(child<QPushButton>(w, "btGerar")->isEnabled());
 
         QCOMPARE(dialogs_.messages(), QStringList{kq::xml::NfeReader::invalidFileMessage()});
         QCOMPARE(countLabels(w), (QStringList{"0001", "0001", "0000", "10,00", "2,50", "0,00", "0001", "0001"}));
