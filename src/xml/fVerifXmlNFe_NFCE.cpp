@@ -87,7 +87,7 @@ void TfrmVerifXmlNFe_NFCE::buildWidgets() {
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("DIR. XML"), this), 0, 0, 1, 3);
     edDirXML = named(new kq::ui::UpperLineEdit(this), "edDirXML");
-    fields->addWidget(edDirXML, 1, 0, 1, 3);
+    fields->addWidget(edDirXML, 1, 0, 1, 4);
     fields->addWidget(new QLabel(QStringLiteral("DIR. XML"), this), 2, 0, 1, 3);
     MaskEdit1 = named(new kq::ui::MaskedDateEdit(this), "MaskEdit1");
     MaskEdit2 = named(new kq::ui::MaskedDateEdit(this), "MaskEdit2");

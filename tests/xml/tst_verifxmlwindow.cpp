@@ -1,5 +1,6 @@
 #include "PopplerTools.h"
 #include "ScriptedDialogs.h"
+#include "TestPaths.h"
 #include "VerifyFixtures.h"
 
 #include "dbf/FolderConnection.h"
@@ -137,6 +138,8 @@ private Q_SLOTS:
                  qPrintable(branches.join(u',')));
         QVERIFY(!branches.contains(QStringLiteral("Produto001")));
         QVERIFY(!branches.contains(QStringLiteral("Pag")));
+
+        QVERIFY(w.grab().save(kq::test::buildDir() + QStringLiteral("/verificacao_xml_janela.png")));
 
         // A second run starts the tree again.
         dialogs_.clearShown();
