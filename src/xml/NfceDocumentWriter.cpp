@@ -76,12 +76,28 @@ std::int64_t NfceDocumentWriter::pGravaBd(const QString& arquivo, const Document
     const int type = paymentType(cdsPag);
     if (statusText(summary.vStatus) == u"DESCONHECIDO" && message_) message_(QString(summary.vStatus + QStringLiteral(" - STATUS DESCONHECIDO")));
     try {
-        sql::Transaction transaction(db_);
-        const std::int64_t header = insertHeader(arquivo, summary, type);
-        insertItems(header, cdsItens);
-        insertPayments(header, cdsPag);
-        transaction.commit();
-        return header;
+        const auto write = [&] {
+            const std::int64_t header = insertHeader(arquivo, summary, type);
+            insertItems(header, cdsItens);
+            insertPayments(header, cdsPag);
+            return header;
+        };
+        if (!db_.inTransaction()) {
+            sql::Transaction transaction(db_);
+            const std::int64_t header = write();
+            transaction.commit();
+            return header;
+        }
+        // Inside the caller's transaction the document is a savepoint: all of it or nothing of it.
+        db_.execute(QStringLiteral("SAVEPOINT KQ_DOCUMENT"), {});
+        try {
+            const std::int64_t header = write();
+            db_.execute(QStringLiteral("RELEASE SAVEPOINT KQ_DOCUMENT"), {});
+            return header;
+        } catch (const Error&) {
+            db_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT KQ_DOCUMENT"), {});
+            throw;
+        }
     } catch (const Error& error) {
         throw Error(QStringLiteral("%1: %2").arg(arquivo, error.message()));
     }

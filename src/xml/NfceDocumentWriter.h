@@ -11,8 +11,9 @@
 namespace kq::xml {
 
 // Writes documents read by NfeReader into the NFC-e database: one `NFCE_CAPA` header, its `NFCE_ITENS`
-// and its `NFCE_PGTO` rows. Each document is written in one transaction, so a failing statement leaves
-// nothing of it behind while the documents written before stay.
+// and its `NFCE_PGTO` rows. Each document is written in one transaction, or under a savepoint of the
+// transaction the caller holds open, so a failing statement leaves nothing of it behind while the documents
+// written before stay.
 class NfceDocumentWriter {
 public:
     // `dirXmlSistema`: the folder where the point-of-sale system keeps its XML files, written before each

@@ -19,7 +19,8 @@ struct ImportRunHooks {
 // read by `reader` (its tree cleared first, then holding every document read) and written to the NFC-e
 // database. A file that is not an NF-e is skipped after its message; a
 // database error ends the run (kq::Error naming the file and the database's text) and leaves the documents
-// written before. Answers how many documents were written.
+// written before. Documents are committed in groups, each document whole or not at all; nothing of a run is
+// left uncommitted when it ends or shows a message. Answers how many documents were written.
 int importXmlFolder(sql::Connection& db, NfeReader& reader, const QString& dirXml, const QString& dirXmlSistema,
                     const ImportRunHooks& hooks);
 

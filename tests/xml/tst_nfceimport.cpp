@@ -316,6 +316,40 @@ private Q_SLOTS:
         QCOMPARE(reader.summary().vNF, "77");
     }
 
+    // A failing document in the middle of a folder: the documents before it stay committed (even within
+    // one commit group), nothing of it is kept, the run goes no further and leaves no transaction open.
+    void folderRunStopsAtAFailingDocument() {
+        QTemporaryDir folder;
+        const auto put = [&](const QString& name, const QByteArray& content) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(name));
+            file.write(content);
+        };
+        NfeFixture failing;
+        failing.items = {kq::test::FixtureItem{}, kq::test::FixtureItem{}};
+        put("a.xml", NfeFixture{}.xml());
+        put("b.xml", failing.xml().replace("<det nItem=\"2\">", "<det nItem=\"999\">"));
+        put("c.xml", NfeFixture{}.xml());
+        const qint64 headers = count(*db_, "NFCE_CAPA");
+        const qint64 items = count(*db_, "NFCE_ITENS");
+        const qint64 payments = count(*db_, "NFCE_PGTO");
+        NfeReader reader;
+        QStringList written;
+        ImportRunHooks hooks;
+        hooks.written = [&](const QString& file, std::int64_t) { written << kq::files::fObterNomeXML(file); };
+        try {
+            importXmlFolder(*db_, reader, folder.path(), QStringLiteral("C:\\NFCE\\"), hooks);
+            QFAIL("the failing document was written");
+        } catch (const kq::Error& e) {
+            QVERIFY2(e.message().contains(u"b.xml"), qPrintable(e.message()));
+        }
+        QCOMPARE(written, QStringList{"a.xml"});
+        QVERIFY(!db_->inTransaction());
+        QCOMPARE(count(*db_, "NFCE_CAPA"), headers + 1);
+        QCOMPARE(count(*db_, "NFCE_ITENS"), items + 1);
+        QCOMPARE(count(*db_, "NFCE_PGTO"), payments + 1);
+    }
+
     void failingItemLeavesNothingOfTheDocument() {
         const std::int64_t kept = import(NfeFixture{});
         const qint64 headers = count(*db_, "NFCE_CAPA");
