@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dfe/WsTypes.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace kq::dfe {
+class DfeComponent;
+}
+
+namespace kq::fiscal {
+
+// What a status query gives the windows' response memos.
+struct StatusQueryAnswer {
+    QByteArray retWS;      // the answer element (the response body)
+    QByteArray retornoWS;  // the complete return of the web service, SOAP envelope included
+    QStringList dados;     // the lines for MemoDados
+};
+
+// The document whose status the component asks: its model, the NFC-e for the NF-e component set to
+// model 65.
+dfe::DocKind statusDocKind(const dfe::DfeComponent& component);
+
+// Asks the status of the web services through the component's client with its current settings. Throws
+// kq::Error when the request fails or the answer is not a status answer.
+StatusQueryAnswer runStatusQuery(dfe::DfeComponent& component);
+
+}  // namespace kq::fiscal

@@ -1,0 +1,110 @@
+#include "fiscal/fManMDFE.h"
+
+#include "fiscal/fDfeSettingsPanel.h"
+#include "fiscal/fDfeWindowParts.h"
+#include "ui/Guarded.h"
+#include "ui/ToolContext.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kq::fiscal {
+
+namespace {
+
+struct Field {
+    const char* objectName;
+    const char* caption;
+};
+
+QGroupBox* group(const QString& title, std::initializer_list<Field> fields, QWidget* parent) {
+    auto* box = new QGroupBox(title, parent);
+    auto* form = new QFormLayout(box);
+    for (const Field& field : fields)
+        addEdit(form, QString::fromUtf8(field.objectName), QString::fromUtf8(field.caption));
+    return box;
+}
+
+}  // namespace
+
+TfrmManMDFE::TfrmManMDFE(ui::ToolContext& context, QWidget* parent)
+    : QDialog(parent), context_(context), panel_(new TDfeSettingsPanel(DfeVariant::Manifesto, context, component_, this)) {
+    setObjectName(QStringLiteral("frmManMDFE"));
+    setWindowTitle(QStringLiteral("ENVIO MANIFESTO MDFE"));
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(panel_);
+    layout->addWidget(buildTripEntry(), 1);
+    resize(1150, 760);
+
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    panel_->openWithSettings();
+}
+
+// The settings panel works on the component: it goes before the component does.
+TfrmManMDFE::~TfrmManMDFE() { delete panel_; }
+
+QWidget* TfrmManMDFE::buildTripEntry() {
+    auto* entry = new QWidget(this);
+    auto* column = new QVBoxLayout(entry);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    column->addWidget(group(QStringLiteral("MANIFESTO"),
+                            {{"edNumManif", "NUMERO MANIF."}, {"edNumLote", "NUMERO LOTE"},
+                             {"edUfDest", "UF DEST."}, {"edUFIni", "UF INI."}},
+                            entry));
+
+    QGroupBox* vehicle = group(QStringLiteral("VEÍCULO"),
+                               {{"edVeiPlaca", "PLACA VEICULO.: "}, {"edVeiTara", "TARA VEICULO.: "},
+                                {"edVeiCapKG", "VEICULO (CAP. KG) .: "}, {"edVeiCapM3", "VEICULO (CAP. M3) .: "}},
+                               entry);
+    auto* vehicleForm = static_cast<QFormLayout*>(vehicle->layout());
+    cbCarroceria = new QComboBox(vehicle);
+    cbCarroceria->setObjectName(QStringLiteral("cbCarroceria"));
+    cbCarroceria->addItems({QStringLiteral("NÃO APLICACA"), QStringLiteral("ABERTA"), QStringLiteral("FECHADA"),
+                            QStringLiteral("GRANALEIRA"), QStringLiteral("PORTA CONTEINER"), QStringLiteral("SLEIDER")});
+    vehicleForm->addRow(QStringLiteral("CARROCERIA.:"), cbCarroceria);
+    addEdit(vehicleForm, QStringLiteral("edVeiUF"), QStringLiteral("UF VEICULO.: "));
+    addEdit(vehicleForm, QStringLiteral("edConduto"), QStringLiteral("CONDUTOR  VEICULO.: "));
+    addEdit(vehicleForm, QStringLiteral("edCpfCondutor"), QStringLiteral("CPF CONDUTOR.:"));
+    column->addWidget(vehicle);
+
+    QGroupBox* trip = group(QStringLiteral("PERCURSO E DOCUMENTOS"),
+                            {{"Edit1", "CID. CARGA"}, {"Edit2", ""}, {"edRota", "ROTA.:"},
+                             {"edCodCidade", "COD. CIDADE.: "}, {"edNomeCidade", "NOME CIDADE .: "},
+                             {"edChaveNFe", "CHAVE NFE.:"}},
+                            entry);
+    dbgChaves = new QTableWidget(0, 3, trip);
+    dbgChaves->setObjectName(QStringLiteral("dbgChaves"));
+    dbgChaves->setHorizontalHeaderLabels({QStringLiteral("CODCID"), QStringLiteral("CIDADE"), QStringLiteral("CHAVE")});
+    dbgChaves->horizontalHeader()->setStretchLastSection(true);
+    static_cast<QFormLayout*>(trip->layout())->addRow(dbgChaves);
+    column->addWidget(trip, 1);
+
+    column->addWidget(group(QStringLiteral("TOTAIS"),
+                            {{"edVlrCarga", "VLR. TOTAL CARGA"}, {"edPesoCarga", "PESO TOTAL CARGA"}}, entry));
+
+    mmRetorno = memo(QStringLiteral("mmRetorno"), entry);
+    mmRetorno->setMaximumHeight(90);
+    column->addWidget(mmRetorno);
+
+    btnCriarEnviar = pendingEventButton(QStringLiteral("btnCriarEnviar"), QStringLiteral("CRIAR E ENVIAR"), entry);
+    btEncManifesto = pendingEventButton(QStringLiteral("btEncManifesto"), QStringLiteral("ENCERRAR MANIFESTO"), entry);
+    Button1 = button(QStringLiteral("Button1"), QStringLiteral("FECHAR"), entry);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnCriarEnviar);
+    buttons->addWidget(btEncManifesto);
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    column->addLayout(buttons);
+    return entry;
+}
+
+}  // namespace kq::fiscal
