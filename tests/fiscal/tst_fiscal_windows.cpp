@@ -185,6 +185,27 @@ private Q_SLOTS:
         if (!buildDir.isEmpty()) QVERIFY(window->grab().save(QDir(buildDir).filePath(png)));
     }
 
+    // "FECHAR" closes the manifest and the CT-e windows (the CT-e one has no frame to close it by).
+    void closeButton_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("buttonName");
+        QTest::newRow("manifest") << "M" << "Button1";
+        QTest::newRow("CT-e") << "C" << "btClose";
+    }
+    void closeButton() {
+        QFETCH(QString, which);
+        QFETCH(QString, buttonName);
+        writeSettings(kPassword, QString());
+        const std::unique_ptr<QDialog> window = openWindow(which);
+        window->show();
+        auto* button = window->findChild<QPushButton*>(buttonName);
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("FECHAR"));
+        button->click();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->result(), int(QDialog::Rejected));
+    }
+
     void correctionLetterPages() {
         writeSettings(kPassword, QString());
         const std::unique_ptr<QDialog> window = openWindow(QStringLiteral("N"));
