@@ -28,6 +28,7 @@ struct ImportPass {
     double seconds = 0;
     int written = 0;
     long peakKb = 0;
+    long engineCacheKb = 0;  // the most the embedded engine's page cache of the database may take
 };
 
 // Imports a folder as the window does, into a fresh database made by the demo's builder; the tree is not
@@ -48,6 +49,9 @@ ImportPass importFolder(const QString& folder, const QString& databaseFile) {
     pass.written = kq::xml::importXmlFolder(db, reader, folder, QStringLiteral("C:\\kq\\ESTOQUE\\nfce\\ARQ. NFCE\\nfe\\"), hooks);
     pass.seconds = double(timer.nsecsElapsed()) / 1e9;
     pass.peakKb = kq::bench::peakMemoryKb();
+    auto cache = db.query(QStringLiteral("SELECT MON$PAGE_SIZE, MON$PAGE_BUFFERS FROM MON$DATABASE"), {});
+    kq::sql::Row row;
+    if (cache->fetch(row)) pass.engineCacheKb = long(row.at(0).toInt() * row.at(1).toInt() / 1024);
     return pass;
 }
 
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
           << verification.result.cdsProcessado.size() << " kept; " << kq::xml::totalLines(verification.result.totals).join(u"; ")
           << ")\n";
     out() << "peak memory, import               : " << tenth.peakKb / 1024 << " MB after " << tenth.written << " files, "
-          << all.peakKb / 1024 << " MB after " << all.written << "\n";
+          << all.peakKb / 1024 << " MB after " << all.written << " (the engine's page cache takes up to "
+          << all.engineCacheKb / 1024 << " MB as the database grows)\n";
     return 0;
 }

@@ -69,6 +69,7 @@ void TfrmImpXmlNFe_NFCE::reject() {
 void TfrmImpXmlNFe_NFCE::btGerarClick() {
     if (running_) return;
     trvwNFe->clear();
+    progress_.panel->hide();  // shown again by the run's first file
     documentsShown_ = 0;
     written_ = 0;
     running_ = true;

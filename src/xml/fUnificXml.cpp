@@ -72,6 +72,7 @@ void TfrmUnificXml::btGerarClick() {
         running_ = false;
     });
     mmResultado->clear();
+    progress_.panel->hide();  // shown again by the run's first file
     UnificationHooks hooks;
     hooks.progress = [this](int done, int total) {
         if (done == 1) progress_.start(total);

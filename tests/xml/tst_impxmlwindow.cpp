@@ -151,10 +151,15 @@ private Q_SLOTS:
         collect(tree->topLevelItem(1), 0, shown);
         QCOMPARE(shown, kq::xml::indentedLines(reader.tree()));
 
-        // A second run starts from an empty tree and doubles the headers.
+        // A second run starts from an empty tree and doubles the headers; a run over an empty folder then
+        // leaves neither documents nor the last count on screen.
         run(w, folder.path());
         QCOMPARE(tree->topLevelItemCount(), 3);
         QCOMPARE(headers(), before + 6);
+        QTemporaryDir empty;
+        run(w, empty.path());
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QVERIFY(!bar->isVisible());
     }
 
     void nothingToImport_data() {
