@@ -2,6 +2,12 @@
 
 #include "consoles/fConsoleDBF.h"
 #include "consoles/fConsoleFDB.h"
+#include "fiscal/fCartaCorrecao.h"
+#include "fiscal/fManCTe.h"
+#include "fiscal/fManMDFE.h"
+#include "xml/fImpXmlNFe_NFCE.h"
+#include "xml/fUnificXml.h"
+#include "xml/fVerifXmlNFe_NFCE.h"
 
 namespace kq::app {
 
@@ -38,14 +44,17 @@ std::vector<ButtonSpec> buildTable() {
     std::vector<ButtonSpec> table{
         // Page 1: the customers' staff.
         tool(User, 1, 1, "SpeedButton22", QStringLiteral("SPEED TIRK (AJUSTES)")),
-        tool(User, 1, 2, "spCartaCorrecao", QStringLiteral("CARTA DE CORREÇÃO")),
+        opens(tool(User, 1, 2, "spCartaCorrecao", QStringLiteral("CARTA DE CORREÇÃO")),
+              window<fiscal::TfrmCartaCorrecao>()),
         ButtonSpec{User, 1, 3, QStringLiteral("spRemotCliente"), QStringLiteral("ACESSO (CLIENTE)"),
                    ButtonRole::NeverEnabled},
-        tool(User, 2, 1, "spManMDFe", QStringLiteral("ENVIO MANIFESTO MDFE")),
-        tool(User, 2, 2, "spManCTe", QStringLiteral("DESACORDO CTE"), LaunchKind::KeptAfterClose),
+        opens(tool(User, 2, 1, "spManMDFe", QStringLiteral("ENVIO MANIFESTO MDFE")), window<fiscal::TfrmManMDFE>()),
+        opens(tool(User, 2, 2, "spManCTe", QStringLiteral("DESACORDO CTE"), LaunchKind::KeptAfterClose),
+              window<fiscal::TfrmManCTe>()),
         tool(User, 2, 3, "spCorrProtNFeDBF", QStringLiteral("CORRIGE PROT. NFE - DBF")),
         tool(User, 3, 1, "spCalcInss", QStringLiteral("CALC. INSS ATUALIZADO")),
-        tool(User, 3, 2, "spSomaValorXML", QStringLiteral("SOMA VALOR NF XML")),
+        opens(tool(User, 3, 2, "spSomaValorXML", QStringLiteral("SOMA VALOR NF XML")),
+              window<xml::TfrmVerifXmlNFe_NFCE>()),
         tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
         tool(User, 4, 1, "sp_frmCadProdCompl", QStringLiteral("C. CAD. PROD.  [MURVA]")),
         tool(User, 4, 2, "spNFDevolucao", QStringLiteral("GERA NF DEVOLUÇÃO")),
@@ -63,8 +72,8 @@ std::vector<ButtonSpec> buildTable() {
         tool(Support, 2, 2, "spXlsPaises", QStringLiteral("XLS P/ PAISES.DBF")),
         tool(Support, 2, 3, "spverifProdDupli", QStringLiteral("VERIF. PRODUTOS DUP.")),
         tool(Support, 3, 1, "spCMImpXls", QStringLiteral("CM - IMPORTAR XLS")),
-        tool(Support, 3, 2, "spImpXML", QStringLiteral("IMP. XML NFCE")),
-        tool(Support, 3, 3, "spUnficXml", QStringLiteral("UNIF. XML UNICA PASTA")),
+        opens(tool(Support, 3, 2, "spImpXML", QStringLiteral("IMP. XML NFCE")), window<xml::TfrmImpXmlNFe_NFCE>()),
+        opens(tool(Support, 3, 3, "spUnficXml", QStringLiteral("UNIF. XML UNICA PASTA")), window<xml::TfrmUnificXml>()),
         tool(Support, 4, 1, "SpeedButton44", QStringLiteral("FILANCA NÃO GERADOS")),
         tool(Support, 4, 2, "spAtNotasImportacaoXML", QStringLiteral("AJ. NOTAS IMP. XML")),
         tool(Support, 4, 3, "spCopiaDBF", QStringLiteral("COPIA TABELA DBF")),
