@@ -24,9 +24,9 @@ QStringList xmlFilesOf(const QString& folder) {
     return files;
 }
 
-ReadPass readAll(const QStringList& files, bool buildsTree) {
-    kq::xml::NfeReader reader;
-    reader.setBuildsTree(buildsTree);
+namespace {
+
+ReadPass readWith(kq::xml::NfeReader& reader, const QStringList& files) {
     ReadPass pass;
     QElapsedTimer timer;
     timer.start();
@@ -39,6 +39,20 @@ ReadPass readAll(const QStringList& files, bool buildsTree) {
     }
     pass.seconds = double(timer.nsecsElapsed()) / 1e9;
     return pass;
+}
+
+}  // namespace
+
+ReadPass readAll(const QStringList& files, bool buildsTree) {
+    kq::xml::NfeReader reader;
+    reader.setBuildsTree(buildsTree);
+    return readWith(reader, files);
+}
+
+ReadPass readSummaries(const QStringList& files) {
+    kq::xml::NfeReader reader(kq::xml::ReaderVariant::Verification);
+    reader.setBuildsTree(false);
+    return readWith(reader, files);
 }
 
 double runPythonPeer(const QString& folder, QString& note) {

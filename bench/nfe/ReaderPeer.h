@@ -23,6 +23,8 @@ struct ReadPass {
 // Reads every file as the import does: work tables emptied before each file, the summary read after it.
 // The tree is built only with `buildsTree`, and dropped after each file to keep memory to one document.
 ReadPass readAll(const QStringList& files, bool buildsTree);
+// Reads every file as the verification does: the summary fields alone, which is what the peer extracts.
+ReadPass readSummaries(const QStringList& files);
 
 // Runs the Python/lxml peer over `folder`: its seconds, or a negative value with `note` saying why it did
 // not run; on success `note` holds the peer's own line (files, seconds, total).

@@ -42,15 +42,17 @@ int main(int argc, char** argv) {
     const long memoryAtTenth = peakMemoryKb();
     // The best of a few rounds, ours and the peer's taken in turn, so that a busy machine weighs on both alike.
     constexpr int kRounds = 3;
-    kq::bench::ReadPass summaryOnly, withTree;
+    kq::bench::ReadPass summaryOnly, withTables, withTree;
     double python = -1;
     QString note;
     long memoryAtAll = 0;
     for (int round = 0; round < kRounds; ++round) {
+        const kq::bench::ReadPass s = kq::bench::readSummaries(files);
         const kq::bench::ReadPass a = readAll(files, false);
         memoryAtAll = peakMemoryKb();
         const kq::bench::ReadPass b = readAll(files, true);
-        if (round == 0 || a.seconds < summaryOnly.seconds) summaryOnly = a;
+        if (round == 0 || s.seconds < summaryOnly.seconds) summaryOnly = s;
+        if (round == 0 || a.seconds < withTables.seconds) withTables = a;
         if (round == 0 || b.seconds < withTree.seconds) withTree = b;
         QString roundNote;
         const double seconds = kq::bench::runPythonPeer(folder, roundNote);
@@ -66,13 +68,14 @@ int main(int argc, char** argv) {
     out() << Qt::fixed;
     out().setRealNumberPrecision(0);
     out() << "best of " << kRounds << " rounds\n";
-    out() << "reader, summary and work tables : " << rate(summaryOnly.seconds) << " files/s (" << summaryOnly.total.toString() << ")\n";
+    out() << "reader, summary fields only     : " << rate(summaryOnly.seconds) << " files/s (" << summaryOnly.total.toString() << ")\n";
+    out() << "reader, summary and work tables : " << rate(withTables.seconds) << " files/s\n";
     out() << "reader, with the document tree  : " << rate(withTree.seconds) << " files/s\n";
     if (python > 0) {
         out() << "python3-lxml, summary fields    : " << rate(python) << " files/s (" << note << ")\n";
         out().setRealNumberPrecision(1);
-        out() << "ratio (reader / python)         : " << python / summaryOnly.seconds << "x summary, "
-              << python / withTree.seconds << "x with tree\n";
+        out() << "ratio (reader / python)         : " << python / summaryOnly.seconds << "x summary fields, "
+              << python / withTables.seconds << "x with work tables, " << python / withTree.seconds << "x with tree\n";
     } else {
         out() << "python3-lxml                    : not run: " << note << "\n";
     }
