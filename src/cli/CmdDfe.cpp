@@ -1,5 +1,6 @@
 // kqcli dfe: the fiscal web services without a window (status query, signing).
 #include "Command.h"
+#include "CommandOptions.h"
 
 #include "base/Error.h"
 #include "dfe/CertA1.h"
@@ -9,37 +10,12 @@
 #include "dfe/WsClient.h"
 
 #include <QFile>
-#include <QHash>
 
 namespace {
 
 using namespace kq::dfe;
 
-// "--name value" pairs and the remaining positional arguments.
-struct Options {
-    QHash<QString, QString> values;
-    QStringList positional;
-
-    static Options parse(const QStringList& args, const QStringList& known) {
-        Options o;
-        for (int i = 0; i < args.size(); ++i) {
-            const QString& a = args[i];
-            if (!a.startsWith(QLatin1String("--"))) {
-                o.positional << a;
-                continue;
-            }
-            if (!known.contains(a)) throw kq::Error(QStringLiteral("unknown option %1").arg(a));
-            if (i + 1 >= args.size()) throw kq::Error(QStringLiteral("%1 needs a value").arg(a));
-            o.values.insert(a, args[++i]);
-        }
-        return o;
-    }
-    QString required(const QString& name) const {
-        const QString v = values.value(name);
-        if (v.isEmpty()) throw kq::Error(QStringLiteral("%1 is required").arg(name));
-        return v;
-    }
-};
+using Options = kq::cli::CommandOptions;
 
 // Passwords come from the environment, never from the command line, where other users could see them.
 QString passwordFrom(const Options& o) {

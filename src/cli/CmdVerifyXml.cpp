@@ -1,6 +1,7 @@
 // kqcli verify-xml FOLDER --from DD/MM/YYYY --to DD/MM/YYYY [--pdf FILE]: the XML verification totals, one
 // line a total, and with --pdf the report of the kept documents.
 #include "Command.h"
+#include "CommandOptions.h"
 
 #include "base/Error.h"
 #include "xml/VerificationReport.h"
@@ -26,29 +27,16 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+constexpr auto kUsage = "verify-xml FOLDER --from DD/MM/YYYY --to DD/MM/YYYY [--pdf FILE]";
+
 int run(const QStringList& args) {
-    QString folder, from, to, pdf;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const auto value = [&]() {
-            if (i + 1 >= args.size()) throw kq::Error(QStringLiteral("%1 needs a value").arg(arg));
-            return args[++i];
-        };
-        if (arg == u"--from")
-            from = value();
-        else if (arg == u"--to")
-            to = value();
-        else if (arg == u"--pdf")
-            pdf = value();
-        else if (arg.startsWith(u"--"))
-            throw kq::Error(QStringLiteral("unknown option %1").arg(arg));
-        else if (folder.isEmpty())
-            folder = arg;
-        else
-            throw kq::Error(QStringLiteral("one folder only: %1").arg(arg));
-    }
-    if (folder.isEmpty() || from.isEmpty() || to.isEmpty())
-        throw kq::Error(QStringLiteral("usage: kqcli verify-xml FOLDER --from DD/MM/YYYY --to DD/MM/YYYY [--pdf FILE]"));
+    const auto options = kq::cli::CommandOptions::parse(args, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--pdf")});
+    const QString usage = QString::fromLatin1(kUsage);
+    const QString folder = options.single(usage);
+    const QString from = options.value(QStringLiteral("--from"));
+    const QString to = options.value(QStringLiteral("--to"));
+    const QString pdf = options.value(QStringLiteral("--pdf"));
+    if (from.isEmpty() || to.isEmpty()) throw kq::Error(QStringLiteral("usage: kqcli %1").arg(usage));
 
     kq::xml::VerificationPeriod period;
     period.vDataInicial = kq::xml::periodDate(from);
@@ -65,7 +53,6 @@ int run(const QStringList& args) {
 }
 
 const kq::cli::CommandRegistration registration(
-    {QStringLiteral("verify-xml"),
-     QStringLiteral("verify-xml FOLDER --from DD/MM/YYYY --to DD/MM/YYYY [--pdf FILE]"), run, makeApplication});
+    {QStringLiteral("verify-xml"), QString::fromLatin1(kUsage), run, makeApplication});
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 namespace kq::xml {
 
+// The system's folder of NFC-e files that the import records in CAM_XML, as the import window shows it first.
+inline const QString kDefaultDirXmlSistema = QStringLiteral("C:\\kq\\ESTOQUE\\nfce\\ARQ. NFCE\\nfe\\");
+
 // What the import window sees of a run.
 struct ImportRunHooks {
     std::function<void(const QString&)> message;         // a text the user closes ("Arquivo NFe Inválido")

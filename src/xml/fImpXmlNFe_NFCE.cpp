@@ -26,7 +26,7 @@ void addChildren(QTreeWidgetItem* parent, const TreeNode& node) {
 TfrmImpXmlNFe_NFCE::TfrmImpXmlNFe_NFCE(kq::ui::ToolContext& context, QWidget* parent)
     : QDialog(parent), context_(context) {
     buildWidgets();
-    edDirXmlNFCe->setText(QStringLiteral("C:\\kq\\ESTOQUE\\nfce\\ARQ. NFCE\\nfe\\"));
+    edDirXmlNFCe->setText(kDefaultDirXmlSistema);
     auto& d = context_.dialogs;
     ui::connectGuarded(btGerar, &QPushButton::clicked, this, d, [this] { btGerarClick(); });
     ui::connectGuarded(btClose, &QPushButton::clicked, this, d, [this] { reject(); });
