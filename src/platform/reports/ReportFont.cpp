@@ -15,11 +15,11 @@ QString reportFontFamily() {
     return family;
 }
 
-QFont reportFont(const FontSpec& spec) {
+QFont reportFont(const FontSpec& face) {
     QFont font(reportFontFamily());
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    font.setPointSizeF(face.points);
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
     return font;
 }
 

@@ -17,6 +17,6 @@ struct FontSpec {
 // Chosen once per process; needs a QGuiApplication.
 QString reportFontFamily();
 
-QFont reportFont(const FontSpec& spec);
+QFont reportFont(const FontSpec& face);
 
 }  // namespace kq::reports
