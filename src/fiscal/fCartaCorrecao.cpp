@@ -123,7 +123,7 @@ void TfrmCartaCorrecao::showEvent(QShowEvent* event) {
 }
 
 void TfrmCartaCorrecao::Button1Click() {
-    responses_->consultarStatus(component_, DfeResponses::Shown::CompleteReturn, firstIssuerName());
+    responses_->consultarStatus(*Button1, component_, DfeResponses::Shown::CompleteReturn, firstIssuerName());
     pgRespostas->setCurrentWidget(responses_->WBResposta);
 }
 

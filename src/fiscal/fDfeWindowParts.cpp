@@ -5,9 +5,11 @@
 #include "ui/UpperLineEdit.h"
 
 #include <QFormLayout>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace kq::fiscal {
 
@@ -18,7 +20,12 @@ DfeResponses::DfeResponses(QWidget* parent)
       memoLog(memo(QStringLiteral("memoLog"), parent)),
       WBResposta(new TXmlResposta(parent)) {}
 
-void DfeResponses::consultarStatus(dfe::DfeComponent& component, Shown shown, const QString& firstIssuerName) {
+void DfeResponses::consultarStatus(QWidget& trigger, dfe::DfeComponent& component, Shown shown,
+                                   const QString& firstIssuerName) {
+    trigger.setEnabled(false);
+    const auto enableAgain = qScopeGuard([button = QPointer<QWidget>(&trigger)] {
+        if (button) button->setEnabled(true);
+    });
     const StatusQueryAnswer answer = runStatusQuery(component);
     MemoResp->setPlainText(QString::fromUtf8(answer.retWS));
     memoRespWS->setPlainText(QString::fromUtf8(answer.retornoWS));

@@ -29,8 +29,10 @@ public:
 
     // Runs the status query through the component and fills the memos: MemoResp the body, memoRespWS the
     // complete return, the viewer the chosen one (with the "Empresa: " line of `firstIssuerName`), and
-    // MemoDados the status lines. A failing request throws and leaves every memo as it was.
-    void consultarStatus(dfe::DfeComponent& component, Shown shown, const QString& firstIssuerName);
+    // MemoDados the status lines. A failing request throws and leaves every memo as it was. `trigger`, the
+    // button that asked, stays disabled meanwhile: the window is repainted during the request, and a second
+    // click would otherwise start a query inside the first.
+    void consultarStatus(QWidget& trigger, dfe::DfeComponent& component, Shown shown, const QString& firstIssuerName);
     // Appends a line of the component's log to memoLog.
     void addLog(const QString& line);
 

@@ -94,7 +94,7 @@ QWidget* TfrmManCTe::buildResponses() {
 }
 
 void TfrmManCTe::btStatusClick() {
-    responses_->consultarStatus(component_, DfeResponses::Shown::Body, firstIssuerName());
+    responses_->consultarStatus(*btStatus, component_, DfeResponses::Shown::Body, firstIssuerName());
 }
 
 }  // namespace kq::fiscal

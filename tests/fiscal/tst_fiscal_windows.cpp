@@ -59,6 +59,8 @@ class TestFiscalWindows : public QObject {
     std::unique_ptr<kq::ui::ToolContext> context_;
     QStringList progressSeen_;  // the progress window's line each time pending messages are processed
     std::function<QWidget*()> progressWindowOf_;
+    QList<bool> statusButtonEnabledSeen_;  // the status button's state each time pending messages are processed
+    std::function<QWidget*()> statusButtonOf_;
 
     // Points the settings at the test authority: its certificate, state SP, homologation, and the published
     // schemas of the document when they are beside the project.
@@ -78,15 +80,18 @@ class TestFiscalWindows : public QObject {
             auto window = std::make_unique<kq::fiscal::TfrmCartaCorrecao>(*context_);
             auto* raw = window.get();
             progressWindowOf_ = [raw] { return static_cast<QWidget*>(raw->progress().window()); };
+            statusButtonOf_ = [raw] { return raw->findChild<QWidget*>(QStringLiteral("Button1")); };
             return window;
         }
         if (which == QLatin1String("C")) {
             auto window = std::make_unique<kq::fiscal::TfrmManCTe>(*context_);
             auto* raw = window.get();
             progressWindowOf_ = [raw] { return static_cast<QWidget*>(raw->progress().window()); };
+            statusButtonOf_ = [raw] { return raw->findChild<QWidget*>(QStringLiteral("btStatus")); };
             return window;
         }
         progressWindowOf_ = [] { return nullptr; };
+        statusButtonOf_ = [] { return nullptr; };
         return std::make_unique<kq::fiscal::TfrmManMDFE>(*context_);
     }
 
@@ -129,6 +134,8 @@ private Q_SLOTS:
         context_ = std::make_unique<kq::ui::ToolContext>(
             kq::ui::ToolContext{noDatabase_, noDatabase_, noDatabase_, *ini_, dialogs_});
         context_->processMessages = [this] {
+            if (const QWidget* button = statusButtonOf_ ? statusButtonOf_() : nullptr)
+                statusButtonEnabledSeen_ << button->isEnabled();
             const QWidget* progress = progressWindowOf_ ? progressWindowOf_() : nullptr;
             if (!progress) return;
             progressSeen_ << (progress->isVisible() ? progress->findChild<QWidget*>(QStringLiteral("lblStatus"))
@@ -140,6 +147,7 @@ private Q_SLOTS:
     void cleanupTestCase() { kq::settings::setProgramFilePath({}); }
     void init() {
         progressSeen_.clear();
+        statusButtonEnabledSeen_.clear();
         dialogs_.clearShown();
     }
 
@@ -246,6 +254,9 @@ private Q_SLOTS:
         QCOMPARE(authority_->requests().size(), before + 1);
         QCOMPARE(authority_->requests().constLast().path, path);
         QCOMPARE(progressSeen_, (QStringList{"Verificando Status do servico...", kHidden}));
+        // No second query can start while the window is repainted during the first.
+        QCOMPARE(statusButtonEnabledSeen_, (QList<bool>{false, false}));
+        QVERIFY(window->findChild<QPushButton*>(buttonName)->isEnabled());
 
         const QString body = memoText(*window, QStringLiteral("MemoResp"));
         const QString complete = memoText(*window, QStringLiteral("memoRespWS"));
