@@ -1,6 +1,6 @@
 // bench_nfe [--count N] [--dir FOLDER]: files per second of the NF-e reader over generated NFC-e files,
 // against a Python script with lxml that reads the same summary fields; peak memory as the count grows.
-#include "NfceGenerator.h"
+#include "demo/DemoNfceFiles.h"
 #include "ReaderPeer.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
 
     out() << "generating " << count << " NFC-e files in " << folder << "\n";
     out().flush();
-    kq::bench::generateNfceFiles(folder, count);
+    kq::demo::writeDemoNfceFiles(folder, count);
     const QStringList files = kq::bench::xmlFilesOf(folder);
     qint64 bytes = 0;
     for (const QString& file : files) bytes += QFileInfo(file).size();

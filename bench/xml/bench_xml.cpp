@@ -1,7 +1,7 @@
 // bench_xml [--count N] [--dir FOLDER]: the XML tools over N generated NFC-e files (default 10,000): the
 // reader against its Python/lxml peer, the import into an embedded NFC-e database with the demo schema,
 // the verification run's total time, and peak memory of the import after N/10 and N files.
-#include "NfceGenerator.h"
+#include "demo/DemoNfceFiles.h"
 #include "ReaderPeer.h"
 
 #include "demo/DemoFirebird.h"
@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
 
     out() << "generating " << count << " NFC-e files in " << folder << "\n";
     out().flush();
-    kq::bench::generateNfceFiles(folder, count);
-    kq::bench::generateNfceFiles(tenthFolder, count / 10);  // the same first files: same seed
+    kq::demo::writeDemoNfceFiles(folder, count);
+    kq::demo::writeDemoNfceFiles(tenthFolder, count / 10);  // the same first files: same seed
     const QStringList files = kq::bench::xmlFilesOf(folder);
     qint64 bytes = 0;
     for (const QString& file : files) bytes += QFileInfo(file).size();

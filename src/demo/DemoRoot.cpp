@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "demo/DemoDbf.h"
 #include "demo/DemoFirebird.h"
+#include "demo/DemoNfceFiles.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
 
@@ -33,6 +34,14 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
     } else {
         writeNfceDatabase(database);
         report << QStringLiteral("created %1").arg(database);
+    }
+
+    const QString xmlFolder = demoNfceFolder(driveRoot);
+    if (QFileInfo::exists(xmlFolder) && options.ifMissing) {
+        report << QStringLiteral("kept %1").arg(xmlFolder);
+    } else {
+        writeDemoNfceFiles(xmlFolder, kDemoNfceFiles);
+        report << QStringLiteral("NFC-e files: %1").arg(xmlFolder);
     }
 
     if (!options.settingsFile.isEmpty()) {

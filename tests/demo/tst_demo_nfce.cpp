@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "demo/DemoFirebird.h"
+#include "demo/DemoNfceFiles.h"
 #include "demo/DemoRoot.h"
 #include "firebird/FbConnection.h"
 #include "settings/IniFile.h"
@@ -120,6 +121,19 @@ private Q_SLOTS:
         db.execute(QStringLiteral("INSERT INTO NFCE_CAPA (NUMERO_NF, STATUS_NF) VALUES (9999, 'GERADA')"), {});
         QCOMPARE(single(db, QStringLiteral("SELECT MAX(CODIGO) FROM NFCE_CAPA")).toInt(), 4);
         db.execute(QStringLiteral("DELETE FROM NFCE_CAPA WHERE NUMERO_NF = 9999"), {});
+    }
+
+    // The demo's NFC-e files, as the XML verification reads them: all authorised, none refused.
+    void nfceFiles() {
+        const QString folder = kq::demo::demoNfceFolder(root_.path());
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files).size(), kq::demo::kDemoNfceFiles);
+        if (!QFileInfo(kqcli()).isExecutable()) QSKIP("kqcli is not built");
+        const Run run = runKqcli({QStringLiteral("verify-xml"), folder, QStringLiteral("--from"), QStringLiteral("01/01/2024"),
+                                  QStringLiteral("--to"), QStringLiteral("31/01/2024")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.startsWith(QStringLiteral("AUTORIZADAS %1 ").arg(kq::demo::kDemoNfceFiles, 4, 10, QLatin1Char('0'))),
+                 qPrintable(run.out));
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     }
 
     void existingPartsAreKeptOrRefused() {

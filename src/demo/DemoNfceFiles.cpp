@@ -1,10 +1,12 @@
-#include "NfceGenerator.h"
+#include "demo/DemoNfceFiles.h"
+
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
-namespace kq::bench {
+namespace kq::demo {
 
 namespace {
 
@@ -139,17 +141,21 @@ QByteArray document(int index, QRandomGenerator& random) {
 
 }  // namespace
 
-void generateNfceFiles(const QString& folder, int count, unsigned seed) {
-    QDir().mkpath(folder);
+QString demoNfceFolder(const QString& driveRoot) {
+    return QDir(driveRoot).filePath(QStringLiteral("KQ/ESTOQUE/NFCE/ARQ. NFCE/nfe"));
+}
+
+void writeDemoNfceFiles(const QString& folder, int count, unsigned seed) {
+    if (!QDir().mkpath(folder)) throw Error(QStringLiteral("could not create the folder %1").arg(folder));
     QRandomGenerator random(seed);
     for (int i = 0; i < count; ++i) {
         const QByteArray content = document(i, random);  // drawn even for kept files: the same files for the same seed
         const QString path = QDir(folder).filePath(QStringLiteral("NFCE%1.xml").arg(i, 6, 10, QLatin1Char('0')));
         if (QFile::exists(path)) continue;
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-        file.write(content);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            throw Error(QStringLiteral("could not write %1: %2").arg(path, file.errorString()));
     }
 }
 
-}  // namespace kq::bench
+}  // namespace kq::demo
