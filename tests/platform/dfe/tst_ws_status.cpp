@@ -170,7 +170,9 @@ private Q_SLOTS:
         const int refusedBefore = authority_->refusedHandshakes().size();
         WsClient client = clientFor(s);
         QVERIFY_THROWS_EXCEPTION(kq::Error, queryStatus(client, DocKind::CTe));
-        QCOMPARE(authority_->refusedHandshakes().size(), refusedBefore + 1);
+        // The server's thread records the refusal after its alert is sent, which may be after the client has
+        // already failed.
+        QTRY_COMPARE(authority_->refusedHandshakes().size(), refusedBefore + 1);
     }
 
     void timeoutFromSettings() {
