@@ -6,7 +6,6 @@
 #include "ui/UpperLineEdit.h"
 #include "xml/XmlImportRun.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTreeWidget>
@@ -53,12 +52,9 @@ void TfrmImpXmlNFe_NFCE::buildWidgets() {
     column->addWidget(trvwNFe, 1);
     progress_ = layout::addProgress(column, this);
 
-    auto* buttons = new QHBoxLayout;
-    btGerar = layout::button("btGerar", QStringLiteral("IMPORTAR"), this);
-    btClose = layout::button("btClose", QStringLiteral("FECHAR"), this);
-    buttons->addWidget(btGerar);
-    buttons->addWidget(btClose);
-    column->addLayout(buttons);
+    const layout::RunButtons buttons = layout::addRunButtons(column, this);
+    btGerar = buttons.run;
+    btClose = buttons.close;
     resize(640, 560);
 }
 

@@ -5,7 +5,6 @@
 #include "ui/ToolContext.h"
 #include "xml/XmlUnification.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,12 +47,9 @@ void TfrmUnificXml::buildWidgets() {
     mmResultado->hide();
     column->addWidget(mmResultado, 1);
 
-    auto* buttons = new QHBoxLayout;
-    btGerar = layout::button("btGerar", QStringLiteral("IMPORTAR"), this);
-    btClose = layout::button("btClose", QStringLiteral("FECHAR"), this);
-    buttons->addWidget(btGerar);
-    buttons->addWidget(btClose);
-    column->addLayout(buttons);
+    const layout::RunButtons buttons = layout::addRunButtons(column, this);
+    btGerar = buttons.run;
+    btClose = buttons.close;
     resize(560, 240);
 }
 

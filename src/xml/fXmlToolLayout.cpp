@@ -35,12 +35,26 @@ void addLabelled(QVBoxLayout* column, const QString& caption, QWidget* field) {
     column->addWidget(field);
 }
 
+namespace {
+
 QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     b->setMinimumHeight(32);
     return b;
+}
+
+}  // namespace
+
+RunButtons addRunButtons(QVBoxLayout* column, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    const RunButtons buttons{button("btGerar", QStringLiteral("IMPORTAR"), parent),
+                             button("btClose", QStringLiteral("FECHAR"), parent)};
+    row->addWidget(buttons.run);
+    row->addWidget(buttons.close);
+    column->addLayout(row);
+    return buttons;
 }
 
 Progress addProgress(QVBoxLayout* column, QWidget* parent) {

@@ -20,7 +20,12 @@ QVBoxLayout* frame(QDialog& window, const QString& title);
 // Adds `field` to `column` under a label with `caption`.
 void addLabelled(QVBoxLayout* column, const QString& caption, QWidget* field);
 
-QPushButton* button(const char* name, const QString& caption, QWidget* parent);
+// The row under the fields: "IMPORTAR" (btGerar), which starts the run, and "FECHAR" (btClose).
+struct RunButtons {
+    QPushButton* run = nullptr;
+    QPushButton* close = nullptr;
+};
+RunButtons addRunButtons(QVBoxLayout* column, QWidget* parent);
 
 // A progress bar named "pbProgresso" with the label "lbProgresso" beside it ("37 / 120"), hidden until
 // a run starts.
