@@ -305,8 +305,10 @@ private:
         for (int i = 0; i < int(t_.size()); ++i) {
             if (!isWord(i) || !is(next(i), "(")) continue;
             const QString upper = t_[i].text.toUpper();
-            if (upper == u"LEFT" || upper == u"RIGHT") {
+            if (upper == u"LEFT" || upper == u"RIGHT" || upper == u"ISNULL") {
                 t_[i].text = QStringLiteral("FOX_") + upper;
+            } else if (upper == u"RECNO") {
+                recordNumber(i);
             } else if (upper == u"BETWEEN") {
                 // Only the function form: the operator form has an operand before it.
                 const int p = prev(i);
@@ -317,6 +319,24 @@ private:
             }
         }
     }
+    // RECNO() is the row id of the table (the record number); RECNO('alias') that of the named table.
+    void recordNumber(int i) {
+        const int open = next(i);
+        int arg = next(open);
+        QString qualifier;
+        if (arg >= 0 && t_[arg].kind == Kind::String) {
+            qualifier = t_[arg].text.mid(1, t_[arg].text.size() - 2).trimmed();
+            static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+            if (!plainName.match(qualifier).hasMatch()) unsupported(QStringLiteral("RECNO() with this alias"), statement_);
+            t_[arg] = {Kind::Space, QString()};
+            arg = next(arg);
+        }
+        if (!is(arg, ")")) unsupported(QStringLiteral("RECNO() with these arguments"), statement_);
+        t_[i].text = qualifier.isEmpty() ? QStringLiteral("rowid") : qualifier + QStringLiteral(".rowid");
+        t_[open] = {Kind::Space, QString()};
+        t_[arg] = {Kind::Space, QString()};
+    }
+
     bool isKeywordBeforeExpression(int i) const {
         static const QStringList words = {QStringLiteral("SELECT"), QStringLiteral("WHERE"), QStringLiteral("AND"),
                                           QStringLiteral("OR"),     QStringLiteral("NOT"),   QStringLiteral("WHEN"),

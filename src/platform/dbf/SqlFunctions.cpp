@@ -1,5 +1,7 @@
 #include "dbf/SqlFunctions.h"
 
+#include "dbf/SqlFunctionArgs.h"
+
 #include "base/Decimal.h"
 
 #include <QDate>
@@ -15,32 +17,11 @@ namespace kq::dbf {
 namespace {
 
 using codepage::CodePage;
+using namespace fn;
 
 constexpr std::array kPages = {CodePage::Cp437,  CodePage::Cp850,  CodePage::Cp852,  CodePage::Cp860,
                                CodePage::Cp865,  CodePage::Cp866,  CodePage::Cp1250, CodePage::Cp1251,
                                CodePage::Cp1252, CodePage::Cp1253, CodePage::Cp1254, CodePage::Latin1};
-
-QString textArg(sqlite3_value* v) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-}
-
-void resultText(sqlite3_context* ctx, const QString& s) {
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-bool anyNull(int argc, sqlite3_value** argv) {
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
-    return false;
-}
-
-QDate dateArg(sqlite3_value* v) {
-    const QString s = textArg(v).trimmed();
-    if (s.size() < 10) return QDate::fromString(s, QStringLiteral("yyyyMMdd"));
-    return QDate::fromString(s.left(10), Qt::ISODate);
-}
 
 // Text functions over a single string argument.
 template <QString (*F)(const QString&)>
@@ -82,14 +63,6 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
 }
 void padl(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, true); }
 void padr(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, false); }
-
-Decimal numberArg(sqlite3_value* v) {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return Decimal::fromInt(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return Decimal::fromDouble(sqlite3_value_double(v));
-    default: return Decimal::parse(textArg(v)).value_or(Decimal());
-    }
-}
 
 // STR(n [, length = 10 [, decimals = 0]]): right-aligned, rounded halves away from zero, asterisks when
 // the number does not fit.
@@ -180,18 +153,7 @@ void datePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, Part == 0 ? date.year() : Part == 1 ? date.month() : date.day());
 }
 
-void empty(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3_value* v = argv[0];
-    bool isEmpty = false;
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: isEmpty = true; break;
-    case SQLITE_INTEGER: isEmpty = sqlite3_value_int64(v) == 0; break;
-    case SQLITE_FLOAT: isEmpty = sqlite3_value_double(v) == 0.0; break;
-    case SQLITE_BLOB: isEmpty = sqlite3_value_bytes(v) == 0; break;
-    default: isEmpty = textArg(v).trimmed().isEmpty();
-    }
-    sqlite3_result_int(ctx, isEmpty);
-}
+void empty(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_int(ctx, fn::isEmptyValue(argv[0])); }
 
 void nvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
@@ -281,18 +243,12 @@ int pageCollation(void* arg, int n1, const void* p1, int n2, const void* p2) {
 
 void destroyOrder(void* arg) { delete static_cast<PageOrder*>(arg); }
 
-struct Function {
-    const char* name;
-    int args;
-    void (*call)(sqlite3_context*, int, sqlite3_value**);
-};
-
 }  // namespace
 
 QString collationName(CodePage page) { return QStringLiteral("FOX_") + codepage::name(page); }
 
 void registerFoxFunctions(sqlite3* db) {
-    static const Function functions[] = {
+    static const fn::Function functions[] = {
         {"ALLTRIM", 1, textFunction<allTrim>},
         {"TRIM", 1, textFunction<rightTrim>},
         {"UPPER", 1, textFunction<upper>},
@@ -334,6 +290,9 @@ void registerFoxFunctions(sqlite3* db) {
         sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (stable ? SQLITE_DETERMINISTIC : 0), nullptr,
                                    f.call, nullptr, nullptr, nullptr);
     }
+    registerFoxTextFunctions(db);
+    registerFoxDateFunctions(db);
+    registerFoxValueFunctions(db);
     sqlite3_create_collation_v2(db, "FOXEQ", SQLITE_UTF8, nullptr, foxEqCollation, nullptr);
     for (CodePage page : kPages)
         sqlite3_create_collation_v2(db, collationName(page).toUtf8().constData(), SQLITE_UTF8, new PageOrder(page),
