@@ -1,6 +1,5 @@
-#include "TestAuthority.h"
+#include "AuthoritySetup.h"
 #include "TestPaths.h"
-#include "TestPki.h"
 
 #include "base/Error.h"
 #include "dfe/DfeComponent.h"
@@ -15,8 +14,8 @@
 #include <memory>
 
 using namespace kq::dfe;
+using kq::test::AuthoritySetup;
 using kq::test::TestAuthority;
-using kq::test::TestPki;
 
 namespace {
 
@@ -31,8 +30,7 @@ class TestWsDfeComponent : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<TestPki> pki_;
-    std::unique_ptr<TestAuthority> authority_;
+    std::unique_ptr<AuthoritySetup> setup_;
     QString clientPfx_;
     QString schemas_;
 
@@ -50,23 +48,12 @@ class TestWsDfeComponent : public QObject {
         QVERIFY(dir_.isValid());
         schemas_ = kq::test::sharedFile(QStringLiteral("fiscal/schemas/nfe/PL_009_V4"));
         QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("pki"))));
-        pki_ = std::make_unique<TestPki>(dir_.filePath(QStringLiteral("pki")));
-        TestPki::Client client;
-        client.fileName = QStringLiteral("a1.pfx");
-        client.companyName = QStringLiteral("EMPRESA TESTE LTDA");
-        client.cnpj = QStringLiteral("12345678000195");
-        client.password = kPassword;
-        clientPfx_ = pki_->makeClient(client);
-        authority_ = std::make_unique<TestAuthority>(*pki_, QString());
-
-        // The program folder holds the test authority's addresses and root, as an installation holds the
-        // authorities' ones.
+        AuthoritySetup::Options options;
+        options.password = kPassword;
+        setup_ = std::make_unique<AuthoritySetup>(dir_.filePath(QStringLiteral("pki")), options);
+        clientPfx_ = setup_->clientPfx();
         kq::settings::setProgramFilePath(dir_.filePath(QStringLiteral("KQFerramentas.exe")));
-        QFile table(dir_.filePath(QString::fromLatin1(EndpointTable::kFileName)));
-        QVERIFY(table.open(QIODevice::WriteOnly));
-        table.write(authority_->endpointTable().toUtf8());
-        table.close();
-        QVERIFY(QFile::copy(pki_->caCertificatePem(), dir_.filePath(QStringLiteral("dfe-ac-raiz.pem"))));
+        setup_->installInProgramFolder(dir_.path());
     }
 
 private Q_SLOTS:

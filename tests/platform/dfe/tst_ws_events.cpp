@@ -1,6 +1,5 @@
-#include "TestAuthority.h"
+#include "AuthoritySetup.h"
 #include "TestPaths.h"
-#include "TestPki.h"
 #include "base/Error.h"
 #include "dfe/EndpointTable.h"
 #include "dfe/SchemaValidator.h"
@@ -17,7 +16,7 @@
 
 using namespace kq::dfe;
 using kq::test::TestAuthority;
-using kq::test::TestPki;
+using kq::test::AuthoritySetup;
 
 namespace {
 
@@ -91,40 +90,32 @@ class TestWsEvents : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<TestPki> pki_;
-    std::unique_ptr<TestAuthority> authority_;
+    std::unique_ptr<AuthoritySetup> setup_;
     std::unique_ptr<EndpointTable> table_;
     Certificate cert_;
-    QString pfx_;
     QString schemas_;
 
+    TestAuthority& authority() { return setup_->authority(); }
     WsClient client(bool validate) {
-        WsSettings s;
-        s.certificateFile = pfx_;
-        s.certificatePassword = QStringLiteral("1234");
-        s.environment = Environment::Homologation;
-        s.caBundle = pki_->caCertificatePem();
-        s.timeoutMs = 10000;
+        WsSettings s = setup_->clientSettings();
         s.validateSchema = validate && !schemas_.isEmpty();
         return WsClient(s, *table_);
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        pki_ = std::make_unique<TestPki>(dir_.path());
-        TestPki::Client client;
-        client.fileName = QStringLiteral("a1.pfx");
-        client.companyName = QStringLiteral("EMPRESA EVENTOS");
-        client.cnpj = kCnpj;
-        pfx_ = pki_->makeClient(client);
-        cert_ = Certificate::fromPkcs12File(pfx_, client.password);
         schemas_ = kq::test::sharedFile(QStringLiteral("fiscal/schemas"));
-        authority_ = std::make_unique<TestAuthority>(*pki_, schemas_);
-        table_ = std::make_unique<EndpointTable>(EndpointTable::parse(authority_->endpointTable(), QStringLiteral("test")));
+        AuthoritySetup::Options options;
+        options.companyName = QStringLiteral("EMPRESA EVENTOS");
+        options.cnpj = kCnpj;
+        options.schemaRoot = schemas_;
+        setup_ = std::make_unique<AuthoritySetup>(dir_.path(), options);
+        cert_ = Certificate::fromPkcs12File(setup_->clientPfx(), setup_->password());
+        table_ = std::make_unique<EndpointTable>(setup_->endpointTable());
     }
     void init() {
-        authority_->setEventStatus(135);
-        authority_->setSchemaCheck(true);
+        authority().setEventStatus(135);
+        authority().setSchemaCheck(true);
     }
 
     // Signed events answered with the result set on the authority, in the published return layouts.
@@ -142,14 +133,14 @@ private Q_SLOTS:
         QFETCH(DocKind, doc);
         QFETCH(int, result);
         QFETCH(QString, returnSchema);
-        authority_->setEventStatus(result);
+        authority().setEventStatus(result);
         const QByteArray message = doc == DocKind::NFe ? signEnveloped(nfeCce(QStringLiteral("Corrige o endereco do destinatario")), nfeCceId(), cert_)
                                    : doc == DocKind::CTe ? signEnveloped(cteDisagreement(), QStringLiteral("ID610110") + kCteKey + QStringLiteral("001"), cert_)
                                                          : signEnveloped(mdfeClosing(), QStringLiteral("ID110112") + kMdfeKey + QStringLiteral("01"), cert_);
         WsClient c = client(false);
         const WsCall call = c.call(services::event(doc), message, QString(), QStringLiteral("SP"));
         // What reached the authority is byte for byte what was signed.
-        QCOMPARE(authority_->requests().constLast().message, message);
+        QCOMPARE(authority().requests().constLast().message, message);
         QCOMPARE(eventStatus(call.answer), QString::number(result));
         const bool registered = result == 135 || result == 136;
         QCOMPARE(QRegularExpression(QStringLiteral("^\\d{15}$")).match(valueOf(call.answer, "nProt")).hasMatch(), registered);
@@ -176,14 +167,14 @@ private Q_SLOTS:
         WsSettings settings = client(true).settings();
         settings.schemaFolder = schemas_ + QStringLiteral("/nfe/PL_009_V4");
         WsClient local(settings, *table_);
-        const int before = authority_->requests().size();
+        const int before = authority().requests().size();
         try {
             local.call(services::event(DocKind::NFe), message, QStringLiteral("envCCe_v1.00.xsd"), QStringLiteral("SP"));
             QFAIL("an invalid event was sent");
         } catch (const kq::Error& e) {
             QVERIFY2(e.message().contains(QStringLiteral("xCorrecao")), qPrintable(e.message()));
         }
-        QCOMPARE(authority_->requests().size(), before);
+        QCOMPARE(authority().requests().size(), before);
 
         WsClient unchecked = client(false);
         const WsCall call = unchecked.call(services::event(DocKind::NFe), message, QString(), QStringLiteral("SP"));
@@ -201,7 +192,7 @@ private Q_SLOTS:
     void mdfeSynchronousReception() {
         QFETCH(bool, tamper);
         QFETCH(QString, expected);
-        authority_->setSchemaCheck(false);  // a whole valid manifest is the next issue's work
+        authority().setSchemaCheck(false);  // a whole valid manifest is the next issue's work
         const QString id = QStringLiteral("MDFe") + kMdfeKey;
         QByteArray message = signEnveloped(
             QStringLiteral("<MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><infMDFe versao=\"3.00\" Id=\"%1\"><ide><cUF>35</cUF>"
@@ -210,7 +201,7 @@ private Q_SLOTS:
         if (tamper) message.replace("<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>");
         WsClient c = client(false);
         const WsCall call = c.call(services::mdfeSyncReception(), message, QString(), QStringLiteral("SP"));
-        const TestAuthority::Request seen = authority_->requests().constLast();
+        const TestAuthority::Request seen = authority().requests().constLast();
         QVERIFY(!seen.envelope.contains("mdfeCabecMsg"));
         QCOMPARE(seen.message, message);
         QCOMPARE(valueOf(call.answer, "cStat"), expected == QLatin1String("100") ? QStringLiteral("104") : expected);
@@ -224,7 +215,7 @@ private Q_SLOTS:
 
     void wrongSoapActionIsAFault() {
         WsSettings s;
-        s.caBundle = pki_->caCertificatePem();
+        s.caBundle = setup_->pki().caCertificatePem();
         WsTransport transport(s, cert_);
         const Endpoint endpoint = table_->find(DocKind::NFe, QStringLiteral("NFeStatusServico4"), QStringLiteral("SP"),
                                                Environment::Homologation);

@@ -1,7 +1,6 @@
-#include "TestAuthority.h"
+#include "AuthoritySetup.h"
 #include "TestProxy.h"
 #include "TestPaths.h"
-#include "TestPki.h"
 #include "base/Error.h"
 #include "dfe/EndpointTable.h"
 #include "dfe/SchemaValidator.h"
@@ -18,6 +17,7 @@
 
 using namespace kq::dfe;
 using kq::test::TestAuthority;
+using kq::test::AuthoritySetup;
 using kq::test::TestPki;
 
 namespace {
@@ -41,20 +41,13 @@ class TestWsStatus : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<TestPki> pki_;
-    std::unique_ptr<TestAuthority> authority_;
+    std::unique_ptr<AuthoritySetup> setup_;
     std::unique_ptr<EndpointTable> table_;
-    QString clientPfx_;
     QStringList log_;
 
+    TestAuthority& authority() { return setup_->authority(); }
     WsSettings settingsFor(DocKind doc, const QString& state) {
-        WsSettings s;
-        s.certificateFile = clientPfx_;
-        s.certificatePassword = kPassword;
-        s.state = state;
-        s.environment = Environment::Homologation;
-        s.caBundle = pki_->caCertificatePem();
-        s.timeoutMs = 10000;
+        WsSettings s = setup_->clientSettings(state);
         s.schemaFolder = schemaFolderFor(doc);
         s.validateSchema = !s.schemaFolder.isEmpty();
         return s;
@@ -66,17 +59,12 @@ class TestWsStatus : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        pki_ = std::make_unique<TestPki>(dir_.path());
-        TestPki::Client client;
-        client.fileName = QStringLiteral("a1.pfx");
-        client.companyName = QStringLiteral("EMPRESA TESTE LTDA");
-        client.cnpj = QStringLiteral("12345678000195");
-        client.password = kPassword;
-        client.legacyRc2 = true;
-        clientPfx_ = pki_->makeClient(client);
-        const QString schemas = kq::test::sharedFile(QStringLiteral("fiscal/schemas"));
-        authority_ = std::make_unique<TestAuthority>(*pki_, schemas);
-        table_ = std::make_unique<EndpointTable>(EndpointTable::parse(authority_->endpointTable(), QStringLiteral("test")));
+        AuthoritySetup::Options options;
+        options.password = kPassword;
+        options.legacyRc2 = true;
+        options.schemaRoot = kq::test::sharedFile(QStringLiteral("fiscal/schemas"));
+        setup_ = std::make_unique<AuthoritySetup>(dir_.path(), options);
+        table_ = std::make_unique<EndpointTable>(setup_->endpointTable());
     }
     void init() { log_.clear(); }
 
@@ -109,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(query.result.tpAmb, QStringLiteral("2"));
         QCOMPARE(query.result.xMotivo, QStringLiteral("Servico em Operacao"));
 
-        const TestAuthority::Request seen = authority_->requests().constLast();
+        const TestAuthority::Request seen = authority().requests().constLast();
         QCOMPARE(seen.path, path);
         QCOMPARE(seen.soapAction, query.call.endpoint.soapAction());
         QCOMPARE(seen.clientCnpj, QStringLiteral("12345678000195"));
@@ -145,7 +133,7 @@ private Q_SLOTS:
         WsSettings s = settingsFor(DocKind::NFe, QStringLiteral("SP"));
         s.caBundle = systemBundle ? QString() : other.caCertificatePem();
         WsClient client = clientFor(s);
-        const int before = authority_->requests().size();
+        const int before = authority().requests().size();
         try {
             queryStatus(client, DocKind::NFe);
             QFAIL("an untrusted server was accepted");
@@ -153,7 +141,7 @@ private Q_SLOTS:
             QVERIFY2(e.message().contains(QStringLiteral("could not be reached")), qPrintable(e.message()));
             QVERIFY(e.message().contains(QStringLiteral("127.0.0.1")));
         }
-        QCOMPARE(authority_->requests().size(), before);
+        QCOMPARE(authority().requests().size(), before);
     }
 
     // The authority demands a certificate of its trust: one from another CA is refused at the handshake.
@@ -167,12 +155,12 @@ private Q_SLOTS:
         WsSettings s = settingsFor(DocKind::CTe, QStringLiteral("SP"));
         s.certificateFile = other.makeClient(stranger);
         s.certificatePassword = stranger.password;
-        const int refusedBefore = authority_->refusedHandshakes().size();
+        const int refusedBefore = authority().refusedHandshakes().size();
         WsClient client = clientFor(s);
         QVERIFY_THROWS_EXCEPTION(kq::Error, queryStatus(client, DocKind::CTe));
         // The server's thread records the refusal after its alert is sent, which may be after the client has
         // already failed.
-        QTRY_COMPARE(authority_->refusedHandshakes().size(), refusedBefore + 1);
+        QTRY_COMPARE(authority().refusedHandshakes().size(), refusedBefore + 1);
     }
 
     void timeoutFromSettings() {
@@ -185,8 +173,8 @@ private Q_SLOTS:
         QVERIFY(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
         QVERIFY(::listen(silent, 4) == 0);
         QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length) == 0);
-        QString text = authority_->endpointTable();
-        text.replace(QStringLiteral("127.0.0.1:%1").arg(authority_->port()),
+        QString text = authority().endpointTable();
+        text.replace(QStringLiteral("127.0.0.1:%1").arg(authority().port()),
                      QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)));
         const EndpointTable silentTable = EndpointTable::parse(text, QStringLiteral("silent"));
         WsSettings s = settingsFor(DocKind::NFe, QStringLiteral("SP"));
@@ -253,10 +241,10 @@ private Q_SLOTS:
         QCOMPARE(queryStatus(client, DocKind::CTe).result.cStat, QStringLiteral("107"));
         const QStringList heads = proxy.requestHeads();
         QCOMPARE(heads.size(), 1);
-        QVERIFY2(heads[0].startsWith(QStringLiteral("CONNECT 127.0.0.1:%1 ").arg(authority_->port())), qPrintable(heads[0]));
+        QVERIFY2(heads[0].startsWith(QStringLiteral("CONNECT 127.0.0.1:%1 ").arg(authority().port())), qPrintable(heads[0]));
         const QString credentials = QString::fromLatin1(QByteArray("usuario:" + kProxyPassword.toUtf8()).toBase64());
         QVERIFY2(heads[0].contains(QStringLiteral("Proxy-Authorization: Basic ") + credentials), qPrintable(heads[0]));
-        QVERIFY(!authority_->requests().constLast().envelope.contains(kProxyPassword.toUtf8()));
+        QVERIFY(!authority().requests().constLast().envelope.contains(kProxyPassword.toUtf8()));
         for (const QString& line : std::as_const(log_)) QVERIFY2(!line.contains(kProxyPassword), qPrintable(line));
         QVERIFY(log_.join(QLatin1Char('\n')).contains(QStringLiteral("via proxy 127.0.0.1:%1").arg(proxy.port())));
     }
@@ -265,7 +253,7 @@ private Q_SLOTS:
         const QString schemas = schemaFolderFor(DocKind::NFe);
         if (schemas.isEmpty()) QSKIP("the published schemas are not beside the project");
         WsClient client = clientFor(settingsFor(DocKind::NFe, QStringLiteral("SP")));
-        const int before = authority_->requests().size();
+        const int before = authority().requests().size();
         const QByteArray bad = statusRequest(DocKind::NFe, Environment::Homologation, 35).replace("STATUS", "ESTADO");
         try {
             client.call(services::status(DocKind::NFe), bad, statusSchemaFile(DocKind::NFe));
@@ -273,7 +261,7 @@ private Q_SLOTS:
         } catch (const kq::Error& e) {
             QVERIFY2(e.message().contains(QStringLiteral("/xServ(consStatServ_v4.00.xsd) - ")), qPrintable(e.message()));
         }
-        QCOMPARE(authority_->requests().size(), before);
+        QCOMPARE(authority().requests().size(), before);
     }
 };
 
