@@ -71,9 +71,7 @@ private Q_SLOTS:
         kq::test::usePrivateFirebirdLock();
         const QString file = dir_.filePath(QStringLiteral("NFCE.FDB"));
         kq::demo::writeNfceDatabase(file);
-        kq::firebird::ConnectionSettings settings;
-        settings.database = file;
-        db_ = std::make_unique<kq::firebird::FbConnection>(settings);
+        db_ = std::make_unique<kq::firebird::FbConnection>(kq::firebird::parseTarget(file));
         db_->open();
     }
 
