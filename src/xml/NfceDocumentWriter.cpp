@@ -5,6 +5,8 @@
 #include "base/ValueText.h"
 #include "xml/NfcePayments.h"
 
+#include <QRegularExpression>
+
 namespace kq::xml {
 
 namespace {
@@ -22,8 +24,13 @@ QDateTime dateTimeOf(const QString& text, const char* field) {
 Value number(const QString& text, const char* field) {
     if (text.isEmpty()) return Value(Decimal::fromInt(0));
     const auto value = kq::text::parseDecimal(text);
-    if (!value) throw Error(QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(field), text));
-    return Value(*value);
+    if (value) return Value(*value);
+    // The reader's amounts are well-formed; one that does not parse has more digits than any column holds.
+    static const QRegularExpression amount(QStringLiteral("^-?[0-9]+(,[0-9]+)?$"));
+    if (amount.match(text).hasMatch())
+        throw Error(QStringLiteral("%1 \"%2\" tem dígitos demais para o banco de dados; a nota não foi gravada")
+                        .arg(QLatin1String(field), text));
+    throw Error(QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(field), text));
 }
 
 Value integer(const QString& text, const char* field) {
@@ -62,7 +69,7 @@ const QString kInsertPayment = QStringLiteral(
 }  // namespace
 
 NfceDocumentWriter::NfceDocumentWriter(sql::Connection& db, QString dirXmlSistema, std::function<void(const QString&)> message)
-    : db_(db), dirXmlSistema_(std::move(dirXmlSistema)), message_(std::move(message)) {}
+    : db_(db), limits_(db), dirXmlSistema_(std::move(dirXmlSistema)), message_(std::move(message)) {}
 
 QString NfceDocumentWriter::statusText(const QString& vStatus) {
     if (vStatus == u"100") return QStringLiteral("AUTORIZADA");
@@ -73,25 +80,60 @@ QString NfceDocumentWriter::statusText(const QString& vStatus) {
 
 std::int64_t NfceDocumentWriter::pGravaBd(const QString& arquivo, const DocumentSummary& summary,
                                           const std::vector<ItemRow>& cdsItens, const std::vector<PaymentRow>& cdsPag) {
-    const int type = paymentType(cdsPag);
-    if (statusText(summary.vStatus) == u"DESCONHECIDO" && message_) message_(QString(summary.vStatus + QStringLiteral(" - STATUS DESCONHECIDO")));
+    const bool cancelled = cancelled_.contains(summary.vChave);
+    const QString status = cancelled ? QStringLiteral("CANCELADA") : statusText(summary.vStatus);
+    if (status == u"DESCONHECIDO" && message_) message_(QString(summary.vStatus + QStringLiteral(" - STATUS DESCONHECIDO")));
+    const std::int64_t header = writeDocument(arquivo, summary, status, cdsItens, cdsPag);
+    if (status != u"CANCELADA") notCancelledYet_[summary.vChave].append(header);
+    return header;
+}
+
+std::vector<std::int64_t> NfceDocumentWriter::pGravaArquivo(const QString& arquivo,
+                                                            const std::vector<ReadDocument>& documents,
+                                                            const QStringList& cancellations) {
+    for (const QString& chave : cancellations) cancel(arquivo, chave);
+    std::vector<std::int64_t> headers;
+    for (const ReadDocument& document : documents)
+        headers.push_back(pGravaBd(arquivo, document.summary, document.items, document.payments));
+    return headers;
+}
+
+void NfceDocumentWriter::cancel(const QString& arquivo, const QString& chave) {
+    cancelled_.insert(chave);
+    const QList<std::int64_t> headers = notCancelledYet_.take(chave);
     try {
-        const auto write = [&] {
-            const std::int64_t header = insertHeader(arquivo, summary, type);
+        for (const std::int64_t header : headers) {
+            Params p;
+            p.set(QStringLiteral("CODIGO"), Value(header));
+            p.set(QStringLiteral("STATUS_NF"), QStringLiteral("CANCELADA"));
+            db_.execute(QStringLiteral("UPDATE NFCE_CAPA SET STATUS_NF = :STATUS_NF WHERE CODIGO = :CODIGO"), p);
+        }
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("%1: %2").arg(arquivo, error.message()));
+    }
+}
+
+std::int64_t NfceDocumentWriter::writeDocument(const QString& arquivo, const DocumentSummary& summary,
+                                               const QString& status, const std::vector<ItemRow>& cdsItens,
+                                               const std::vector<PaymentRow>& cdsPag) {
+    const int type = paymentType(cdsPag);
+    try {
+        const auto writeAll = [&] {
+            const std::int64_t header = insertHeader(arquivo, summary, status, type);
             insertItems(header, cdsItens);
             insertPayments(header, cdsPag);
             return header;
         };
         if (!db_.inTransaction()) {
             sql::Transaction transaction(db_);
-            const std::int64_t header = write();
+            const std::int64_t header = writeAll();
             transaction.commit();
             return header;
         }
         // Inside the caller's transaction the document is a savepoint: all of it or nothing of it.
         db_.execute(QStringLiteral("SAVEPOINT KQ_DOCUMENT"), {});
         try {
-            const std::int64_t header = write();
+            const std::int64_t header = writeAll();
             db_.execute(QStringLiteral("RELEASE SAVEPOINT KQ_DOCUMENT"), {});
             return header;
         } catch (const Error&) {
@@ -127,7 +169,8 @@ void NfceDocumentWriter::fillRecipient(const DocumentSummary& summary, Params& p
         params.set(QLatin1String(kRecipientColumns[i]), Value(row.at(i).toText()));
 }
 
-std::int64_t NfceDocumentWriter::insertHeader(const QString& arquivo, const DocumentSummary& s, int paymentType) {
+std::int64_t NfceDocumentWriter::insertHeader(const QString& arquivo, const DocumentSummary& s, const QString& status,
+                                              int paymentType) {
     const QDateTime emitted = dateTimeOf(s.vDtEmis, "vDtEmis");
     const bool hasExitTime = s.vHrSaiEnt != kq::text::kAbsentDate;
     const QDateTime received = dateTimeOf(s.vRecibo, "vRecibo");
@@ -143,7 +186,7 @@ std::int64_t NfceDocumentWriter::insertHeader(const QString& arquivo, const Docu
     p.set(QStringLiteral("TOTAL"), number(s.vTotNF, "vTotNF"));
     p.set(QStringLiteral("VLR_REC"), number(s.vTotNF, "vTotNF"));
     p.set(QStringLiteral("VLR_TROCO"), Value(Decimal::fromInt(0)));
-    p.set(QStringLiteral("STATUS_NF"), statusText(s.vStatus));
+    p.set(QStringLiteral("STATUS_NF"), status);
     p.set(QStringLiteral("CHAVE_NF"), s.vChave);
     p.set(QStringLiteral("NUMERO_NF"), integer(s.vNF, "vNF"));
     p.set(QStringLiteral("MODELO_NF"), s.vModelo);
@@ -160,6 +203,7 @@ std::int64_t NfceDocumentWriter::insertHeader(const QString& arquivo, const Docu
 
     // The key comes back from the insert itself: reading the largest CODIGO afterwards could take the
     // header the point-of-sale system inserted at the same moment.
+    limits_.check(QStringLiteral("NFCE_CAPA"), p);
     auto result = db_.query(kInsertHeader, p);
     sql::Row row;
     if (!result->fetch(row) || row.empty()) throw Error(QStringLiteral("NFCE_CAPA gave no CODIGO for the new header"));
@@ -197,6 +241,7 @@ void NfceDocumentWriter::insertItems(std::int64_t header, const std::vector<Item
         p.set(QStringLiteral("ALIQCOFINS"), number(item[ItemField::COF_AKIQ], "COF_AKIQ"));
         p.set(QStringLiteral("VLRCOFINS"), number(item[ItemField::COF_VALOR], "COF_VALOR"));
         p.set(QStringLiteral("VLR_DESC"), number(item[ItemField::vDesc], "vDesc"));
+        limits_.check(QStringLiteral("NFCE_ITENS"), p);
         db_.execute(kInsertItem, p);
     }
 }
@@ -211,6 +256,7 @@ void NfceDocumentWriter::insertPayments(std::int64_t header, const std::vector<P
         p.set(QStringLiteral("COD_FORMA"), code);
         p.set(QStringLiteral("DESC_FORMA"), paymentDescription(int(code.toInt())));
         p.set(QStringLiteral("VLR_FORMA"), number(payment[PaymentField::VALOR], "VALOR"));
+        limits_.check(QStringLiteral("NFCE_PGTO"), p);
         db_.execute(kInsertPayment, p);
     }
 }

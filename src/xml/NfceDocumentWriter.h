@@ -2,8 +2,13 @@
 
 #include "sql/Connection.h"
 #include "xml/DocumentSummary.h"
+#include "xml/NfceColumnLimits.h"
+#include "xml/NfeReader.h"
 #include "xml/WorkTables.h"
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -23,22 +28,38 @@ public:
 
     // Writes the document read from `arquivo` and answers the new header's `CODIGO`. Throws kq::Error
     // naming the file and the database's text when a statement fails, or the file and the field when a
-    // value does not convert.
+    // value does not convert or does not fit its column; nothing of the document is then kept.
     std::int64_t pGravaBd(const QString& arquivo, const DocumentSummary& summary, const std::vector<ItemRow>& cdsItens,
                           const std::vector<PaymentRow>& cdsPag);
+
+    // Writes every document of the file `arquivo` just read, each as its own header (pGravaBd), after
+    // taking note of the file's cancellation events (cancel); answers the new headers' `CODIGO`.
+    std::vector<std::int64_t> pGravaArquivo(const QString& arquivo, const std::vector<ReadDocument>& documents,
+                                            const QStringList& cancellations);
+
+    // A registered cancellation of the document with access key `chave`, read from `arquivo`: the headers this
+    // writer wrote for it are set to "CANCELADA", and so is every header it writes for it later. Headers
+    // written before this writer existed are left as they are.
+    void cancel(const QString& arquivo, const QString& chave);
 
     // `STATUS_NF` of a protocol status: "AUTORIZADA", "CANCELADA", "GERADA" (no protocol) or "DESCONHECIDO".
     static QString statusText(const QString& vStatus);
 
 private:
-    std::int64_t insertHeader(const QString& arquivo, const DocumentSummary& summary, int paymentType);
+    std::int64_t writeDocument(const QString& arquivo, const DocumentSummary& summary, const QString& status,
+                               const std::vector<ItemRow>& items, const std::vector<PaymentRow>& payments);
+    std::int64_t insertHeader(const QString& arquivo, const DocumentSummary& summary, const QString& status,
+                              int paymentType);
     void insertItems(std::int64_t header, const std::vector<ItemRow>& items);
     void insertPayments(std::int64_t header, const std::vector<PaymentRow>& payments);
     void fillRecipient(const DocumentSummary& summary, sql::Params& params);
 
     sql::Connection& db_;
+    NfceColumnLimits limits_;
     QString dirXmlSistema_;
     std::function<void(const QString&)> message_;
+    QSet<QString> cancelled_;                             // access keys
+    QHash<QString, QList<std::int64_t>> notCancelledYet_;  // access key -> headers written as not cancelled
 };
 
 }  // namespace kq::xml

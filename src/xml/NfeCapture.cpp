@@ -119,4 +119,18 @@ void capturePayments(const dfe::NfeDocument& document, std::vector<PaymentRow>& 
     }
 }
 
+bool isCancellation(const dfe::NfeEvent& event) {
+    const std::string_view type = event.infEvento.text("tpEvento");
+    return type == "110111" || type == "110112";
+}
+
+std::optional<QString> cancelledDocument(const dfe::NfeEvent& event) {
+    const std::string_view status = event.retInfEvento.text("cStat");
+    if (!isCancellation(event) || (status != "135" && status != "155")) return std::nullopt;
+    std::string_view key = event.infEvento.text("chNFe");
+    if (key.empty()) key = event.retInfEvento.text("chNFe");
+    if (key.empty()) return std::nullopt;
+    return forms::text(key);
+}
+
 }  // namespace kq::xml

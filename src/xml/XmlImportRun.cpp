@@ -77,12 +77,13 @@ int importXmlFolder(sql::Connection& db, NfeReader& reader, const QString& dirXm
             reader.cdsItens().clear();
             if (reader.pLeituraXML(kq::paths::toLocal(file))) {
                 groups.beforeDocument();
-                const std::int64_t codigo = writer.pGravaBd(file, reader.summary(), reader.cdsItens(), reader.cdsPag());
+                for (const std::int64_t codigo : writer.pGravaArquivo(file, reader.documents(), reader.cancellations())) {
+                    ++written;
+                    if (hooks.written) hooks.written(file, codigo);
+                }
                 groups.afterDocument();
-                ++written;
-                if (hooks.written) hooks.written(file, codigo);
             } else {
-                message(NfeReader::invalidFileMessage());
+                message(NfeReader::invalidFileMessage(file));
             }
             if (hooks.progress) hooks.progress(int(i + 1), int(files.size()));
         }

@@ -7,7 +7,9 @@
 #include "reports/DisplayMask.h"
 #include "xml/NfeReader.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace kq::xml {
@@ -31,6 +33,14 @@ void addTo(VerificationTotals& totals, const VerifiedDocument& kept) {
         totals.vSomaNF_OUT += kept.VTOT_NOTA;
         ++totals.vCountNF_OUT;
     }
+}
+
+// A document whose cancellation the authority registered as an event counts as cancelled, whatever its own
+// file says (its protocol still shows the authorisation).
+void markCancelled(std::vector<VerifiedDocument>& cdsTemp, const QSet<QString>& cancelled) {
+    if (cancelled.isEmpty()) return;
+    for (VerifiedDocument& row : cdsTemp)
+        if (cancelled.contains(row.CHAVE)) row.STATUS = QStringLiteral("101");
 }
 
 }  // namespace
@@ -97,23 +107,28 @@ VerificationResult keepDocuments(std::vector<VerifiedDocument> cdsTemp, const Ve
 
 VerificationResult verifyXmlFolder(const QString& dirXml, const VerificationPeriod& period,
                                    const VerificationHooks& hooks) {
+    if (dirXml.isEmpty() || !QFileInfo(kq::paths::toLocal(dirXml)).isDir())
+        throw kq::Error(QStringLiteral("DIR. XML NÃO ENCONTRADO: %1").arg(dirXml));
     QStringList files;
     kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML"), files, false, false, true);
     NfeReader reader(ReaderVariant::Verification);
     reader.setBuildsTree(bool(hooks.documentRead));
     std::vector<VerifiedDocument> cdsTemp;
     cdsTemp.reserve(size_t(files.size()));
+    QSet<QString> cancelled;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString& file = files[i];
         if (reader.pLeituraXML(kq::paths::toLocal(file))) {
-            pSomaNFE_NFCE(cdsTemp, reader.summary(), file);
+            for (const ReadDocument& document : reader.documents()) pSomaNFE_NFCE(cdsTemp, document.summary, file);
+            for (const QString& key : reader.cancellations()) cancelled.insert(key);
             if (hooks.documentRead) hooks.documentRead(file, reader.tree());
         } else if (hooks.message) {
-            hooks.message(NfeReader::invalidFileMessage());
+            hooks.message(NfeReader::invalidFileMessage(file));
         }
         reader.tree().clear();
         if (hooks.progress) hooks.progress(int(i + 1), int(files.size()));
     }
+    markCancelled(cdsTemp, cancelled);
     return keepDocuments(std::move(cdsTemp), period);
 }
 

@@ -68,7 +68,10 @@ struct VerificationHooks {
 };
 
 // The verification run: every "*.XML" file of the folder `dirXml` (as typed; no subfolders), in listing
-// order, read by the verification reader. A file that is not an NF-e is skipped after its message.
+// order, read by the verification reader; each document of a file is a row of its own. A file that is not
+// an NF-e is skipped after its message, which names it. A document whose registered cancellation event lies
+// in the folder counts as cancelled (status "101"). kq::Error "DIR. XML NÃO ENCONTRADO: ..." when the
+// folder is empty or not a folder.
 VerificationResult verifyXmlFolder(const QString& dirXml, const VerificationPeriod& period,
                                    const VerificationHooks& hooks = {});
 

@@ -191,7 +191,8 @@ private Q_SLOTS:
         TfrmImpXmlNFe_NFCE w(*context_);
         w.show();
         run(w, folder.path());
-        QCOMPARE(dialogs_->texts(ScriptedDialogs::Kind::Information), QStringList{QString::fromUtf8("Arquivo NFe Inválido")});
+        QCOMPARE(dialogs_->texts(ScriptedDialogs::Kind::Information),
+                 QStringList{kq::xml::NfeReader::invalidFileMessage(child<QLineEdit>(w, "edDirXML")->text() + "\\a.xml")});
         QCOMPARE(dialogs_->errors(), QStringList{});
         QCOMPARE(headers(), before + 1);
         QCOMPARE(child<QProgressBar>(w, "pbProgresso")->value(), 2);

@@ -309,7 +309,7 @@ private Q_SLOTS:
         hooks.written = [&](const QString& file, std::int64_t) { written << kq::files::fObterNomeXML(file); };
         QCOMPARE(importXmlFolder(*db_, reader, folder.path(), QStringLiteral("C:\\NFCE\\"), hooks), 2);
         QCOMPARE(written, (QStringList{"a.xml", "b.XML"}));
-        QCOMPARE(messages_, QStringList{QString::fromUtf8("Arquivo NFe Inválido")});
+        QCOMPARE(messages_, QStringList{NfeReader::invalidFileMessage(folder.path() + QStringLiteral("\\c.XML"))});
         QCOMPARE(progress, (QList<int>{13, 23, 33}));
         QCOMPARE(count(*db_, "NFCE_CAPA"), before + 2);
         QCOMPARE(reader.tree().size(), size_t(2));

@@ -120,7 +120,8 @@ private Q_SLOTS:
         QVERIFY(!buttonsEnabledWhileRunning_);
         QVERIFY(child<QPushButton>(w, "btGerar")->isEnabled());
 
-        QCOMPARE(dialogs_.messages(), QStringList{kq::xml::NfeReader::invalidFileMessage()});
+        const QString typed = child<QLineEdit>(w, "edDirXML")->text();  // as the upper-case field holds it
+        QCOMPARE(dialogs_.messages(), QStringList{kq::xml::NfeReader::invalidFileMessage(typed + QStringLiteral("\\0005.xml"))});
         QCOMPARE(countLabels(w), (QStringList{"0001", "0001", "0000", "10,00", "2,50", "0,00", "0001", "0001"}));
         QVERIFY(pumps_ >= 5);
         QVERIFY(!child<QWidget>(w, "pbArquivos")->isVisible());
@@ -164,14 +165,18 @@ private Q_SLOTS:
         QCOMPARE(tree(w)->topLevelItemCount(), 4);
     }
 
-    void missingFolderReadsNothing() {
+    // A folder that is not there is said so; the totals are not shown as zero.
+    void missingFolderIsSaidSo() {
         TfrmVerifXmlNFe_NFCE w(*context_);
-        child<QLineEdit>(w, "edDirXML")->setText(dir_.filePath(QStringLiteral("NO SUCH FOLDER")));
+        const QString missing = dir_.filePath(QStringLiteral("NO SUCH FOLDER"));
+        child<QLineEdit>(w, "edDirXML")->setText(missing);
         QTest::keyClicks(child<QLineEdit>(w, "MaskEdit1"), "01112026");
         QTest::keyClicks(child<QLineEdit>(w, "MaskEdit2"), "30112026");
         click(w, "btGerar");
-        QCOMPARE(dialogs_.messages(), QStringList());
-        QCOMPARE(countLabels(w), (QStringList{"0000", "0000", "0000", "0,00", "0,00", "0,00", "0000", "0000"}));
+        QCOMPARE(dialogs_.errors(), QStringList{QString::fromUtf8("DIR. XML NÃO ENCONTRADO: ") + missing.toUpper()});
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(countLabels(w), QStringList(8, QStringLiteral("CALC")));
+        QVERIFY(child<QPushButton>(w, "btGerar")->isEnabled());
     }
 
     void reportPreviewShowsTheKeptDocuments() {

@@ -70,6 +70,17 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
     }
 
+    void missingFolderFails() {
+        const QString missing = dir_.filePath(QStringLiteral("NO SUCH FOLDER"));
+        const QString pdf = dir_.filePath(QStringLiteral("vazio.pdf"));
+        const Run run = kqcli({missing, QStringLiteral("--from"), QStringLiteral("01/11/2026"), QStringLiteral("--to"),
+                               QStringLiteral("30/11/2026"), QStringLiteral("--pdf"), pdf});
+        QVERIFY(run.exitCode != 0);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.contains(QString::fromUtf8("DIR. XML NÃO ENCONTRADO: ") + missing), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(pdf));
+    }
+
     void writesTheReportWithoutADisplay() {
         const QString pdf = dir_.filePath(QStringLiteral("relatorio.pdf"));
         const Run run = kqcli({folder_, QStringLiteral("--from"), QStringLiteral("01/11/2026"), QStringLiteral("--to"),

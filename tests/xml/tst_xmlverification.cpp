@@ -1,4 +1,5 @@
 #include "PopplerTools.h"
+#include "DocumentFixtures.h"
 #include "TestPaths.h"
 #include "VerifyFixtures.h"
 
@@ -207,7 +208,7 @@ private Q_SLOTS:
             QVERIFY(!roots.empty() && roots[0].text.startsWith(QStringLiteral("NFe")));
         };
         const VerificationResult result = verifyXmlFolder(folder, kNovember, hooks);
-        QCOMPARE(messages, QStringList{NfeReader::invalidFileMessage()});
+        QCOMPARE(messages, QStringList{NfeReader::invalidFileMessage(folder + QStringLiteral("\\0000.XML"))});
         QCOMPARE(progress, (QList<std::pair<int, int>>{{1, 2}, {2, 2}}));
         QCOMPARE(documents, 1);
         QCOMPARE(result.cdsProcessado.size(), size_t(1));
@@ -385,6 +386,74 @@ private Q_SLOTS:
         const QByteArray pdf = verificationPdf(VerificationResult{}, &pages);
         QCOMPARE(pages, 1);
         QVERIFY(pdf.startsWith("%PDF"));
+    }
+
+    // A folder that is not there is said so, as the unification says it, instead of totalling nothing.
+    void missingFolderIsSaidSo_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty field") << QString();
+        QTest::newRow("no such folder") << dir_.filePath(QStringLiteral("NO SUCH FOLDER"));
+        QTest::newRow("a file") << dir_.filePath(QStringLiteral("a file.xml"));
+    }
+    void missingFolderIsSaidSo() {
+        QFETCH(QString, typed);
+        QFile file(dir_.filePath(QStringLiteral("a file.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        try {
+            verifyXmlFolder(typed, kNovember);
+            QFAIL("a missing folder was verified");
+        } catch (const kq::Error& e) {
+            QCOMPARE(e.message(), QString::fromUtf8("DIR. XML NÃO ENCONTRADO: ") + typed);
+        }
+    }
+
+    // A registered cancellation event in the folder makes its document count as cancelled, wherever the
+    // event file stands; the event file is no invalid file and no document.
+    void cancellationEventCountsTheDocumentCancelled_data() {
+        QTest::addColumn<QString>("eventFile");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("event after the document") << "0009.xml" << "135" << QStringList{"1 65 101 10,00 #1", "2 65 100 2,00 #2"};
+        QTest::newRow("event before the document") << "0000.xml" << "155" << QStringList{"1 65 101 10,00 #1", "2 65 100 2,00 #2"};
+        QTest::newRow("event refused") << "0009.xml" << "573" << QStringList{"1 65 100 10,00 #1", "2 65 100 2,00 #2"};
+    }
+    void cancellationEventCountsTheDocumentCancelled() {
+        QFETCH(QString, eventFile);
+        QFETCH(QString, status);
+        QFETCH(QStringList, kept);
+        static int folders = 0;
+        const QString folder = dir_.filePath(QStringLiteral("events%1").arg(++folders));
+        kq::test::writeVerificationFolder(folder, {QStringLiteral("65;1;100;10.00;2026-11-10;2026-11-10"),
+                                                   QStringLiteral("65;2;100;2.00;2026-11-10;2026-11-10")});
+        QFile event(folder + u'/' + eventFile);
+        QVERIFY(event.open(QIODevice::WriteOnly));
+        event.write(kq::test::eventXml(kq::test::fixtureKey(1), QStringLiteral("110111"), status));
+        event.close();
+        QStringList messages;
+        VerificationHooks hooks;
+        hooks.message = [&](const QString& text) { messages << text; };
+        const VerificationResult result = verifyXmlFolder(folder, kNovember, hooks);
+        QCOMPARE(messages, QStringList{});
+        QCOMPARE(describe(result.cdsProcessado), kept);
+        const bool cancels = status != u"573";
+        QCOMPARE(result.totals.vCountNF_101, cancels ? 1 : 0);
+        QCOMPARE(valueText(result.totals.vSomaNF_101), cancels ? QStringLiteral("10,00") : QStringLiteral("0,00"));
+        QCOMPARE(result.totals.vCountNF_100, cancels ? 1 : 2);
+    }
+
+    // Each document of a TXT file counts once.
+    void txtFileCountsEachDocument() {
+        const QString folder = dir_.filePath(QStringLiteral("txt"));
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/NOTAS.XML"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kq::test::txtFile(kq::test::kTwoTxtDocuments));
+        file.close();
+        const VerificationResult result = verifyXmlFolder(folder, {QDate(2024, 1, 1), QDate(2024, 1, 31)});
+        QCOMPARE(describe(result.cdsProcessado), (QStringList{"1001 65 0 9,00 #1000010010", "1002 65 0 9,00 #1000010020"}));
+        QCOMPARE(result.totals.vCountNF_OUT, 2);
+        QCOMPARE(valueText(result.totals.vSomaNF_OUT), QStringLiteral("18,00"));
     }
 };
 

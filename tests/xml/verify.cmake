@@ -1,4 +1,4 @@
-kq_test(tst_xmlverification SOURCES tst_xmlverification.cpp VerifyFixtures.h NfeFixture.h ../platform/reports/PopplerTools.h
+kq_test(tst_xmlverification SOURCES tst_xmlverification.cpp VerifyFixtures.h NfeFixture.h DocumentFixtures.h ../platform/reports/PopplerTools.h
         LIBS kq_xml_logic)
 kq_test(tst_verifxmlwindow SOURCES tst_verifxmlwindow.cpp VerifyFixtures.h NfeFixture.h ../platform/reports/PopplerTools.h
         LIBS kq_xml_ui kq_dbf kq_settings kq_testsupport_ui)

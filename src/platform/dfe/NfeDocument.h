@@ -89,18 +89,27 @@ struct NfeDocument {
     NfeElement infProt;
 };
 
-// The documents of one file and the tree their views point into.
+// An event of the authority about a document (`procEventoNFe`): the event as sent (`evento/infEvento`:
+// `chNFe`, `tpEvento`, `detEvento`) and the authority's answer (`retEvento/infEvento`: `cStat`, `nProt`).
+struct NfeEvent {
+    NfeElement infEvento;
+    NfeElement retInfEvento;
+};
+
+// The documents and events of one file and the tree their views point into.
 class NfeFile {
 public:
     NfeFile() = default;
-    NfeFile(std::shared_ptr<const NfeTree> tree, std::vector<NfeDocument> documents)
-        : tree_(std::move(tree)), documents_(std::move(documents)) {}
+    NfeFile(std::shared_ptr<const NfeTree> tree, std::vector<NfeDocument> documents, std::vector<NfeEvent> events = {})
+        : tree_(std::move(tree)), documents_(std::move(documents)), events_(std::move(events)) {}
 
     const std::vector<NfeDocument>& documents() const { return documents_; }
+    const std::vector<NfeEvent>& events() const { return events_; }
 
 private:
     std::shared_ptr<const NfeTree> tree_;
     std::vector<NfeDocument> documents_;
+    std::vector<NfeEvent> events_;
 };
 
 }  // namespace kq::dfe

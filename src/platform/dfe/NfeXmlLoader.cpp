@@ -131,6 +131,10 @@ NfeFile loadNfeXml(const QByteArray& content, const QString& fileName) {
     } else if (root.name() == "nfeProc") {
         document.infNFe = root.child("NFe").child("infNFe");
         document.infProt = root.child("protNFe").child("infProt");
+    } else if (root.name() == "procEventoNFe") {
+        NfeEvent event{root.child("evento").child("infEvento"), root.child("retEvento").child("infEvento")};
+        if (!event.infEvento) fail(fileName, QStringLiteral("its <procEventoNFe> has no <evento> with <infEvento>"));
+        return NfeFile(std::move(tree), {}, {event});
     } else {
         fail(fileName, QStringLiteral("its root element is <%1>, not <NFe> or <nfeProc>")
                            .arg(QString::fromUtf8(root.name().data(), qsizetype(root.name().size()))));

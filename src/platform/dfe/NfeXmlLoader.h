@@ -8,7 +8,8 @@
 namespace kq::dfe {
 
 // Loads the XML text of an NF-e or NFC-e: root `NFe` (the document alone) or `nfeProc` (the document with
-// its authorisation protocol), with or without the portal's namespace, any layout version. Throws
+// its authorisation protocol), or an event registered for one (`procEventoNFe`, which gives no document
+// and one event), with or without the portal's namespace, any layout version. Throws
 // kq::Error naming `fileName` when the text is not well-formed XML or not such a document. The parser
 // neither loads external entities nor touches the network.
 // Plain UTF-8 files, which emitters write, are read by a fast scanner of our own (NfeXmlScanner.h); anything
