@@ -6,8 +6,8 @@ namespace kq::taxpayroll::spedvalue {
 
 namespace {
 
-Error conversionError(const QString& text, const QString& what, const char* kind) {
-    return Error(QStringLiteral("'%1' não é um %2 válido (%3)").arg(text, QLatin1String(kind), what));
+Error conversionError(const QString& text, const QString& what, const QString& kind) {
+    return Error(QStringLiteral("'%1' não é %2 (%3)").arg(text, kind, what));
 }
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
@@ -17,13 +17,13 @@ QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLa
 int wholeNumber(const QString& text, const QString& what) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
-    if (!ok) throw conversionError(text, what, "número inteiro");
+    if (!ok) throw conversionError(text, what, QStringLiteral("um número inteiro válido"));
     return value;
 }
 
 Decimal decimalNumber(const QString& text, const QString& what) {
     const auto value = Decimal::parse(text);
-    if (!value) throw conversionError(text, what, "número");
+    if (!value) throw conversionError(text, what, QStringLiteral("um número válido"));
     return *value;
 }
 
@@ -38,7 +38,7 @@ QString cityCode(const QString& text, const QString& what) {
 QDate documentDate(const QString& text, const QString& what) {
     bool dayOk = false, monthOk = false, yearOk = false;
     const QDate date(text.mid(4, 4).toInt(&yearOk), text.mid(2, 2).toInt(&monthOk), text.left(2).toInt(&dayOk));
-    if (!dayOk || !monthOk || !yearOk || !date.isValid()) throw conversionError(text, what, "data");
+    if (!dayOk || !monthOk || !yearOk || !date.isValid()) throw conversionError(text, what, QStringLiteral("uma data válida"));
     return date;
 }
 

@@ -139,7 +139,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         IcmsDocument badDate;
         badDate.date = "31022024";
-        QTest::newRow("impossible date") << icmsSource({badDate}) << QStringList{kBlockCFailed} << "'31022024' não é um data válido (DT_DOC do documento 1)";
+        QTest::newRow("impossible date") << icmsSource({badDate}) << QStringList{kBlockCFailed} << "'31022024' não é uma data válida (DT_DOC do documento 1)";
         QTest::newRow("no company") << icmsSource({}).replace(icmsBlockZero().left(icmsBlockZero().indexOf("\r\n") + 2), "")
                                     << QStringList{kBlock0Failed, kBlockCFailed} << "não tem o registro 0000";
         QTest::newRow("item type not a number") << icmsSource({}).replace("|UN|00|22030000||22||18,00|", "|UN|X|22030000||22||18,00|")
