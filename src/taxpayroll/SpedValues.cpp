@@ -1,0 +1,64 @@
+#include "taxpayroll/SpedValues.h"
+
+#include "base/Error.h"
+
+namespace kq::taxpayroll::spedvalue {
+
+namespace {
+
+Error conversionError(const QString& text, const QString& what, const QString& kind) {
+    return Error(QStringLiteral("'%1' não é %2 (%3)").arg(text, kind, what));
+}
+
+QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+int wholeNumber(const QString& text, const QString& what) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) throw conversionError(text, what, QStringLiteral("um número inteiro válido"));
+    return value;
+}
+
+Decimal decimalNumber(const QString& text, const QString& what) {
+    const auto value = Decimal::parse(text);
+    if (!value) throw conversionError(text, what, QStringLiteral("um número válido"));
+    return *value;
+}
+
+Decimal decimalOrZero(const QString& text, const QString& what) {
+    return text.trimmed().isEmpty() ? Decimal() : decimalNumber(text, what);
+}
+
+QString cityCode(const QString& text, const QString& what) {
+    return text.trimmed().isEmpty() ? QString() : QString::number(wholeNumber(text, what));
+}
+
+QDate documentDate(const QString& text, const QString& what) {
+    bool dayOk = false, monthOk = false, yearOk = false;
+    const QDate date(text.mid(4, 4).toInt(&yearOk), text.mid(2, 2).toInt(&monthOk), text.left(2).toInt(&dayOk));
+    if (!dayOk || !monthOk || !yearOk || !date.isValid()) throw conversionError(text, what, QStringLiteral("uma data válida"));
+    return date;
+}
+
+QString money(const Decimal& value) { return value.rounded(2).toString(QLatin1Char(',')); }
+
+QString situationCode(int situation) { return twoDigits(situation >= 0 && situation <= 8 ? situation : 0); }
+
+QString paymentCode(int payment, const QDate& periodEnd) {
+    if (payment == 0 || payment == 1) return QString::number(payment);
+    if (payment < 2 || payment > 4) return QStringLiteral("0");
+    // "Without payment" was 9 until 06/2012; from 07/2012 the table has 2 "outros" and no 9.
+    return periodEnd < QDate(2012, 7, 1) ? QStringLiteral("9") : QStringLiteral("2");
+}
+
+QString freightCode(int freight) {
+    return QString::number((freight >= 0 && freight <= 4) || freight == 9 ? freight : 0);
+}
+
+QString itemTypeCode(int type) { return twoDigits((type >= 0 && type <= 10) || type == 99 ? type : 0); }
+
+bool isCancelledSituation(int situation) { return situation >= 2 && situation <= 5; }
+
+}  // namespace kq::taxpayroll::spedvalue
