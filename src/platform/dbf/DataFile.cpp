@@ -6,7 +6,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
 #include <sys/stat.h>
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace kq::dbf {
 
@@ -19,9 +23,7 @@ DataFile::DataFile(const QString& path) : path_(path), file_(path) {
                         .arg(path));
 }
 
-DataFile::~DataFile() {
-    if (map_) file_.unmap(map_);
-}
+DataFile::~DataFile() = default;
 
 QString DataFile::fileName() const { return QFileInfo(path_).fileName(); }
 
@@ -45,43 +47,50 @@ void DataFile::status(qint64& size, qint64& modifiedNs) const {
 #endif
 }
 
-void DataFile::remap() {
-    if (map_) file_.unmap(map_);
-    map_ = nullptr;
-    mapSize_ = 0;
-    const qint64 length = file_.size();
-    if (length <= 0) return;
-    map_ = file_.map(0, length, QFileDevice::NoOptions);
-    if (map_) mapSize_ = length;
+qint64 DataFile::readAt(qint64 offset, char* into, qint64 length) {
+    qint64 done = 0;
+#ifdef Q_OS_WIN
+    if (!file_.seek(offset)) return 0;
+    done = qMax<qint64>(0, file_.read(into, length));
+#else
+    while (done < length) {
+        const ssize_t n = ::pread(file_.handle(), into + done, size_t(length - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+#endif
+    return done;
 }
 
 const uchar* DataFile::view(qint64 offset, qint64 length) {
     if (offset < 0 || length < 0) return nullptr;
-    constexpr int kReadsBeforeMapping = 256;
-    if (!map_ && unmappedReads_ < kReadsBeforeMapping && length <= 65536) {
-        if (offset == bufferOffset_ && length == buffer_.size()) return reinterpret_cast<const uchar*>(buffer_.constData());
-        ++unmappedReads_;
-        buffer_.resize(length);
-        bufferOffset_ = -1;
-        if (!file_.seek(offset) || file_.read(buffer_.data(), length) != length) return nullptr;
-        bufferOffset_ = offset;
-        return reinterpret_cast<const uchar*>(buffer_.constData());
-    }
-    if (offset + length > mapSize_) {
-        remap();
-        if (offset + length > mapSize_) return nullptr;
-    }
-    return map_ + offset;
+    const qint64 windowEnd = windowOffset_ + window_.size();
+    if (windowOffset_ >= 0 && offset >= windowOffset_ && offset + length <= windowEnd)
+        return reinterpret_cast<const uchar*>(window_.constData()) + (offset - windowOffset_);
+    // A read just past the window is a scan walking forward: read ahead. Any other read takes a page.
+    constexpr qint64 kReadAhead = 256 * 1024;
+    constexpr qint64 kPage = 4096;
+    const bool forward = windowOffset_ >= 0 && offset >= windowOffset_ && offset <= windowEnd;
+    const qint64 want = qMax(length, forward ? kReadAhead : kPage);
+    window_.resize(want);
+    windowOffset_ = -1;
+    const qint64 got = readAt(offset, window_.data(), want);
+    window_.resize(got);
+    windowOffset_ = offset;
+    if (got < length) return nullptr;
+    return reinterpret_cast<const uchar*>(window_.constData());
 }
 
 QByteArray DataFile::read(qint64 offset, qint64 length) {
-    const uchar* p = view(offset, length);
-    if (!p) return {};
-    return QByteArray(reinterpret_cast<const char*>(p), length);
+    if (offset < 0 || length <= 0) return {};
+    QByteArray bytes(length, Qt::Uninitialized);
+    bytes.resize(readAt(offset, bytes.data(), length));
+    return bytes;
 }
 
 void DataFile::write(qint64 offset, const QByteArray& bytes) {
-    bufferOffset_ = -1;
+    forgetBuffer();
     if (!writable_) throw Error(QStringLiteral("\"%1\" is read-only").arg(path_));
     if (!file_.seek(offset) || file_.write(bytes) != bytes.size())
         throw Error(QStringLiteral("Could not write to \"%1\": %2").arg(path_, file_.errorString()));

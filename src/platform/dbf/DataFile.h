@@ -8,8 +8,10 @@
 
 namespace kq::dbf {
 
-// A DBF or memo file opened in shared mode: reads through a mapped view, writes in place, byte-range locks
-// with a bounded wait. Never truncates.
+// A DBF or memo file opened in shared mode: reads through a window held in memory, writes in place,
+// byte-range locks with a bounded wait. Never truncates. The file is never mapped: another program may
+// shorten it at any moment (a pack, a restore, a copy over it), and a mapped read past the new end would
+// kill the process; a read that finds the file shorter just answers nothing.
 class DataFile {
 public:
     // Opens for reading and, when the file allows it, writing. Throws kq::Error when the file cannot be
@@ -26,13 +28,14 @@ public:
     // Size and modification time (nanoseconds since the epoch) read from the open file.
     void status(qint64& size, qint64& modifiedNs) const;
 
-    // A view of [offset, offset + length) valid until the next call of view() or read(); nullptr when the
-    // file is shorter. The first few views are read into a buffer (a statement that looks up a few records
-    // does not pay for mapping the file); after that the file is mapped.
+    // A view of [offset, offset + length) valid until the next call of view(), forgetBuffer() or write();
+    // nullptr when the file is shorter. A view inside the window is served from it; reads that walk forward
+    // fill it a large block at a time, so that a scan costs one read call per block, not per record.
     const uchar* view(qint64 offset, qint64 length);
+    // [offset, offset + length) as the file holds it now; shorter, or empty, where the file ends first.
     QByteArray read(qint64 offset, qint64 length);
-    // Drops the buffered copy of the last view, so that the next one reads what the file holds now.
-    void forgetBuffer() { bufferOffset_ = -1; }
+    // Drops the window, so that the next view reads what the file holds now.
+    void forgetBuffer() { windowOffset_ = -1; }
     void write(qint64 offset, const QByteArray& bytes);
 
     // Waits up to waitMs for the range; throws kq::Error naming `what` when it cannot be had.
@@ -41,16 +44,13 @@ public:
     void unlock(const LockRange& range);
 
 private:
-    void remap();
+    qint64 readAt(qint64 offset, char* into, qint64 length);
 
     QString path_;
     QFile file_;
     bool writable_ = false;
-    uchar* map_ = nullptr;
-    qint64 mapSize_ = 0;
-    int unmappedReads_ = 0;
-    QByteArray buffer_;
-    qint64 bufferOffset_ = -1;
+    QByteArray window_;
+    qint64 windowOffset_ = -1;
 };
 
 }  // namespace kq::dbf

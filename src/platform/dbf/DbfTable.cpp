@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "dbf/Bytes.h"
+#include "dbf/DbfLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,11 +12,12 @@ namespace kq::dbf {
 namespace {
 
 TableStructure readStructure(DataFile& file) {
+    using namespace layout;
     const qint64 size = file.size();
-    QByteArray start = file.read(0, qMin<qint64>(size, 32));
-    if (start.size() < 32) return TableStructure::parse(start, file.path(), size);  // throws
-    const int headerLength = readLe16(reinterpret_cast<const uchar*>(start.constData()) + 8);
-    const QByteArray header = file.read(0, qMin<qint64>(size, qMax(headerLength, 32)));
+    QByteArray start = file.read(0, qMin<qint64>(size, header::kSize));
+    if (start.size() < header::kSize) return TableStructure::parse(start, file.path(), size);  // throws
+    const int headerLength = readLe16(reinterpret_cast<const uchar*>(start.constData()) + header::kHeaderLength);
+    const QByteArray header = file.read(0, qMin<qint64>(size, qMax(headerLength, header::kSize)));
     return TableStructure::parse(header, file.path(), size);
 }
 
@@ -51,7 +53,7 @@ DbfTable::DbfTable(const QString& path, const QString& name, const TableOptions&
     : name_(name),
       file_(path),
       structure_(readStructure(file_)),
-      codec_(name, structure_, codePageOf(structure_, options)),
+      codec_(std::make_shared<const FieldCodec>(name, structure_, codePageOf(structure_, options))),
       options_(options),
       siblings_(siblings ? *siblings : TableSiblings::find(path, structure_.memoKind())) {
     if (!siblings_.memoPath.isEmpty()) memo_ = std::make_unique<MemoFile>(siblings_.memoPath, structure_.memoKind());
@@ -65,8 +67,8 @@ DbfTable::DbfTable(const QString& path, const QString& name, const TableOptions&
     const qint64 size = file_.size();
     const qint64 room = (size - structure_.headerLength) / structure_.recordLength;
     if (qint64(structure_.headerRecordCount) > room)
-        throw Error(QStringLiteral("The DBF file \"%1\" is damaged: its header counts %2 records but the file "
-                                   "holds only %3")
+        throw Error(QStringLiteral("O arquivo DBF \"%1\" está danificado: o cabeçalho conta %2 registros, mas o "
+                                   "arquivo tem só %3")
                         .arg(path)
                         .arg(structure_.headerRecordCount)
                         .arg(room));
@@ -78,6 +80,11 @@ quint32 DbfTable::recordCount() {
     return quint32((size - structure_.headerLength) / structure_.recordLength);
 }
 
+void DbfTable::refresh() {
+    file_.forgetBuffer();
+    if (memo_) memo_->refresh();
+}
+
 const uchar* DbfTable::record(quint32 number) {
     if (number == 0) return nullptr;
     return file_.view(structure_.headerLength + qint64(number - 1) * structure_.recordLength, structure_.recordLength);
@@ -85,17 +92,25 @@ const uchar* DbfTable::record(quint32 number) {
 
 sql::Value DbfTable::value(quint32 number, int fieldIndex) {
     const uchar* r = record(number);
-    if (!r) throw Error(QStringLiteral("Record %1 of %2 is past the end of the file").arg(number).arg(name_));
-    return codec_.decode(structure_.fields[fieldIndex], r, memo_.get(), number);
+    if (!r) throw pastEnd(number);
+    return codec_->decode(structure_.fields[fieldIndex], r, memo_.get(), number);
 }
 
 FileStamp DbfTable::stamp() {
     FileStamp s;
     file_.status(s.size, s.modifiedNs);
-    if (const uchar* h = file_.view(4, 4)) s.headerCount = readLe32(h);
+    const QByteArray count = file_.read(layout::header::kRecordCount, 4);
+    if (count.size() == 4) s.headerCount = readLe32(reinterpret_cast<const uchar*>(count.constData()));
     return s;
 }
 
+
+Error DbfTable::pastEnd(quint32 number) const {
+    return Error(QStringLiteral("O registro %1 da tabela %2 (\"%3\") fica além do fim do arquivo; outro programa "
+                                "pode tê-lo encurtado")
+                     .arg(number)
+                     .arg(name_, file_.path()));
+}
 
 void DbfTable::requireWritable() {
     if (!file_.isWritable()) throw Error(QStringLiteral("The table %1 (\"%2\") is read-only").arg(name_, file_.path()));
@@ -110,7 +125,7 @@ QByteArray DbfTable::lockRecord(quint32 number) {
     }
     file_.forgetBuffer();
     const uchar* r = record(number);
-    if (!r) throw Error(QStringLiteral("Record %1 of %2 is past the end of the file").arg(number).arg(name_));
+    if (!r) throw pastEnd(number);
     QByteArray image(reinterpret_cast<const char*>(r), structure_.recordLength);
     beforeImages_.try_emplace(number, image);
     return image;
@@ -123,6 +138,7 @@ void DbfTable::writeRecord(quint32 number, const QByteArray& image) {
 }
 
 void DbfTable::writeHeaderCount(quint32 count) {
+    static_assert(layout::header::kRecordCount == layout::header::kLastUpdate + 3);
     QByteArray bytes(7, '\0');
     auto* b = reinterpret_cast<uchar*>(bytes.data());
     const QDate today = QDate::currentDate();
@@ -131,7 +147,7 @@ void DbfTable::writeHeaderCount(quint32 count) {
     b[1] = uchar(today.month());
     b[2] = uchar(today.day());
     writeLe32(b + 3, count);
-    file_.write(1, bytes);
+    file_.write(layout::header::kLastUpdate, bytes);
 }
 
 quint32 DbfTable::append(const QByteArray& image) {
@@ -148,8 +164,9 @@ quint32 DbfTable::append(const QByteArray& image) {
         lockedRecords_.insert(number);
         const qint64 at = structure_.headerLength + qint64(count) * structure_.recordLength;
         // Keep the end-of-file mark when the file had one.
-        const bool hadEofMark = size > at && file_.read(size - 1, 1) == QByteArray(1, '\x1A');
-        file_.write(at, hadEofMark ? image + QByteArray(1, '\x1A') : image);
+        const QByteArray eof(1, layout::kEndOfFile);
+        const bool hadEofMark = size > at && file_.read(size - 1, 1) == eof;
+        file_.write(at, hadEofMark ? image + eof : image);
         appended_.push_back(number);
         written_ = true;
         writeHeaderCount(number);
@@ -164,7 +181,7 @@ quint32 DbfTable::append(const QByteArray& image) {
 void DbfTable::encode(int fieldIndex, const sql::Value& value, QByteArray& image, bool nullMeansBlank) {
     FieldCodec::MemoStore store;
     if (memo_) store = [this](const QByteArray& data, bool text) { return memo_->write(data, text, options_.lockWaitMs); };
-    codec_.encode(structure_.fields[fieldIndex], value, reinterpret_cast<uchar*>(image.data()), store, nullMeansBlank);
+    codec_->encode(structure_.fields[fieldIndex], value, reinterpret_cast<uchar*>(image.data()), store, nullMeansBlank);
 }
 
 void DbfTable::finish(bool succeeded) {
@@ -172,7 +189,7 @@ void DbfTable::finish(bool succeeded) {
         for (const auto& [number, image] : beforeImages_)
             file_.write(structure_.headerLength + qint64(number - 1) * structure_.recordLength, image);
         for (quint32 number : appended_)
-            file_.write(structure_.headerLength + qint64(number - 1) * structure_.recordLength, QByteArray(1, '*'));
+            file_.write(structure_.headerLength + qint64(number - 1) * structure_.recordLength, QByteArray(1, layout::kDeleted));
     }
     beforeImages_.clear();
     appended_.clear();

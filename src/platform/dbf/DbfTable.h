@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "dbf/DataFile.h"
 #include "dbf/FieldCodec.h"
 #include "dbf/LockScheme.h"
@@ -37,7 +38,7 @@ struct TableSiblings {
     static TableSiblings find(const QString& path, MemoKind memoKind);
 };
 
-// One open DBF file with its memo file. Reads come from a mapped view; writes follow the xBase programs'
+// One open DBF file with its memo file. Reads come from the file's read window; writes follow the xBase programs'
 // lock protocol and keep, until finish(), the locks they took and the before-image of every record they
 // changed, so that a statement that fails part-way can be undone.
 class DbfTable {
@@ -50,15 +51,19 @@ public:
     const QString& name() const { return name_; }
     const QString& path() const { return file_.path(); }
     const TableStructure& structure() const { return structure_; }
-    const FieldCodec& codec() const { return codec_; }
+    const FieldCodec& codec() const { return *codec_; }
+    // For what outlives this open file (the connection's indexes) and must keep decoding its records.
+    std::shared_ptr<const FieldCodec> sharedCodec() const { return codec_; }
     MemoFile* memo() const { return memo_.get(); }
     LockScheme lockScheme() const { return scheme_; }
 
     // Records that the file holds whole, counted from its size (as the xBase programs do in shared mode).
     quint32 recordCount();
-    // The record's bytes in the mapped view (valid until the next write or remap), or nullptr.
+    // Makes the next reads see what the files hold now (a statement starts).
+    void refresh();
+    // The record's bytes (valid until the next read or write of the file), or nullptr past the file's end.
     const uchar* record(quint32 number);
-    static bool isDeleted(const uchar* record) { return record[0] == '*'; }
+    static bool isDeleted(const uchar* record) { return record[0] == layout::kDeleted; }
     sql::Value value(quint32 number, int fieldIndex);
     FileStamp stamp();
 
@@ -81,12 +86,13 @@ public:
 
 private:
     void requireWritable();
+    Error pastEnd(quint32 number) const;
     void writeHeaderCount(quint32 count);
 
     QString name_;
     DataFile file_;
     TableStructure structure_;
-    FieldCodec codec_;
+    std::shared_ptr<const FieldCodec> codec_;
     std::unique_ptr<MemoFile> memo_;
     LockScheme scheme_ = LockScheme::Clipper;
     TableOptions options_;

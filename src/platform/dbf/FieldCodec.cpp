@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "dbf/Bytes.h"
 #include "dbf/MemoFile.h"
+#include "dbf/NumberField.h"
 
 #include <cmath>
 #include <cstring>
@@ -72,14 +73,14 @@ sql::Value FieldCodec::decode(const Field& field, const uchar* record, MemoFile*
     }
     case 'N':
     case 'F': {
-        const QByteArray text = raw.toByteArray().trimmed();
-        if (text.isEmpty() || text.startsWith('*')) return {};
-        if (field.decimals == 0 && field.length < 19) {
-            bool ok = false;
-            const qint64 n = text.toLongLong(&ok);
-            if (ok) return std::int64_t(n);
+        const NumberField number = NumberField::read(raw.data(), int(raw.size()));
+        switch (number.kind) {
+        case NumberField::Kind::Null: return {};
+        case NumberField::Kind::Large: return number.approximate;
+        case NumberField::Kind::Exact:
+            if (field.decimals == 0 && number.scale == 0) return number.units;
+            return number.exact();
         }
-        if (auto d = Decimal::parse(QString::fromLatin1(text))) return *d;
         return {};
     }
     case 'D': {
@@ -125,7 +126,7 @@ sql::Value FieldCodec::decode(const Field& field, const uchar* record, MemoFile*
 }
 
 QByteArray FieldCodec::formatNumber(const Field& field, const Decimal& number) const {
-    const Decimal rounded = number.rounded(field.decimals);
+    const Decimal rounded = number.rounded(qMin(field.decimals, Decimal::kMaxScale));
     QByteArray text = rounded.toString().toLatin1();
     if (text.size() > field.length)
         fail(field, QStringLiteral("the value %1 does not fit the field (%2 characters, %3 decimals)")
@@ -135,165 +136,163 @@ QByteArray FieldCodec::formatNumber(const Field& field, const Decimal& number) c
     return QByteArray(field.length - text.size(), ' ') + text;
 }
 
-void FieldCodec::encode(const Field& field, const sql::Value& value, uchar* record, const MemoStore& storeMemo,
-                        bool nullMeansBlank) const {
+void FieldCodec::encodeNull(const Field& field, uchar* record, bool nullMeansBlank) const {
     uchar* p = record + field.offset;
     auto fill = [&](char c) { std::memset(p, c, field.length); };
-    if (value.isNull()) {
-        if (field.isNullable()) {
-            setNull(field, record, true);
-            switch (field.type) {
-            case 'C': case 'V': case 'N': case 'F': case 'D': case 'L': fill(' '); break;
-            default: fill('\0');
-            }
-            return;
-        }
-        if (!nullMeansBlank && field.type != 'D' && field.type != 'T')
-            fail(field, QStringLiteral("the field does not accept NULL"));
+    if (field.isNullable()) {
+        setNull(field, record, true);
         switch (field.type) {
-        case 'C': case 'N': case 'F': case 'D': case 'L': case 'V': fill(' '); break;
-        case 'M': case 'G': case 'P': case 'W':
-            if (structure_.isVisualFoxPro() || field.length == 4) fill('\0');
-            else fill(' ');
-            break;
+        case 'C': case 'V': case 'N': case 'F': case 'D': case 'L': fill(' '); break;
         default: fill('\0');
         }
-        setBit(record, field.lengthBit, false);
         return;
     }
-    setNull(field, record, false);
-    auto numberOf = [&]() -> Decimal {
-        if (value.holds<QString>()) {
-            const auto parsed = Decimal::parse(value.get<QString>());
-            if (!parsed) fail(field, QStringLiteral("\"%1\" is not a number").arg(value.get<QString>()));
-            return *parsed;
-        }
-        if (value.holds<double>()) {
-            const double d = value.get<double>();
-            if (!std::isfinite(d)) fail(field, QStringLiteral("the value is not a finite number"));
-            return Decimal::fromDouble(d);
-        }
-        if (value.holds<QDate>() || value.holds<QDateTime>() || value.holds<QByteArray>())
-            fail(field, QStringLiteral("a number is expected"));
-        return value.toDecimal();
-    };
-    auto dateOf = [&]() -> QDateTime {
-        if (value.holds<QString>()) {
-            const QString s = value.get<QString>().trimmed();
-            if (s.isEmpty()) return {};
-            QDateTime t = QDateTime::fromString(s, Qt::ISODate);
-            if (!t.isValid()) t = QDate::fromString(s, Qt::ISODate).startOfDay();
-            if (!t.isValid()) t = QDate::fromString(s, QStringLiteral("yyyyMMdd")).startOfDay();
-            if (!t.isValid()) fail(field, QStringLiteral("\"%1\" is not a date").arg(s));
-            return t;
-        }
-        if (value.holds<QDate>() || value.holds<QDateTime>()) return value.toDateTime();
-        fail(field, QStringLiteral("a date is expected"));
-    };
+    if (!nullMeansBlank && field.type != 'D' && field.type != 'T')
+        fail(field, QStringLiteral("the field does not accept NULL"));
     switch (field.type) {
-    case 'C':
-    case 'V':
-    case 'Q': {
-        QByteArray bytes = value.holds<QByteArray>() ? value.get<QByteArray>()
-                           : field.isBinary()        ? value.toText().toUtf8()
-                                                     : codepage::encode(codePage_, value.toText());
-        if (value.holds<QString>() && !field.isBinary()) {
-            // Text bytes that came from a field of this table keep their exact form.
-        }
-        bytes.truncate(field.length);
-        if (field.type == 'C') {
-            fill(' ');
-            std::memcpy(p, bytes.constData(), bytes.size());
-        } else {
-            fill(field.type == 'V' ? ' ' : '\0');
-            std::memcpy(p, bytes.constData(), bytes.size());
-            const bool shorter = bytes.size() < field.length;
-            if (shorter) p[field.length - 1] = uchar(bytes.size());
-            setBit(record, field.lengthBit, shorter);
-        }
+    case 'C': case 'N': case 'F': case 'D': case 'L': case 'V': fill(' '); break;
+    case 'M': case 'G': case 'P': case 'W':
+        if (structure_.isVisualFoxPro() || field.length == 4) fill('\0');
+        else fill(' ');
+        break;
+    default: fill('\0');
+    }
+    setBit(record, field.lengthBit, false);
+}
+
+Decimal FieldCodec::numberOf(const Field& field, const sql::Value& value) const {
+    if (value.holds<QString>()) {
+        const auto parsed = Decimal::parse(value.get<QString>());
+        if (!parsed) fail(field, QStringLiteral("\"%1\" is not a number").arg(value.get<QString>()));
+        return *parsed;
+    }
+    if (value.holds<double>()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d)) fail(field, QStringLiteral("the value is not a finite number"));
+        return Decimal::fromDouble(d);
+    }
+    if (value.holds<QDate>() || value.holds<QDateTime>() || value.holds<QByteArray>())
+        fail(field, QStringLiteral("a number is expected"));
+    return value.toDecimal();
+}
+
+QDateTime FieldCodec::dateOf(const Field& field, const sql::Value& value) const {
+    if (value.holds<QString>()) {
+        const QString s = value.get<QString>().trimmed();
+        if (s.isEmpty()) return {};
+        QDateTime t = QDateTime::fromString(s, Qt::ISODate);
+        if (!t.isValid()) t = QDate::fromString(s, Qt::ISODate).startOfDay();
+        if (!t.isValid()) t = QDate::fromString(s, QStringLiteral("yyyyMMdd")).startOfDay();
+        if (!t.isValid()) fail(field, QStringLiteral("\"%1\" is not a date").arg(s));
+        return t;
+    }
+    if (value.holds<QDate>() || value.holds<QDateTime>()) return value.toDateTime();
+    fail(field, QStringLiteral("a date is expected"));
+}
+
+void FieldCodec::encodeText(const Field& field, const sql::Value& value, uchar* record) const {
+    uchar* p = record + field.offset;
+    QByteArray bytes = value.holds<QByteArray>() ? value.get<QByteArray>()
+                       : field.isBinary()        ? value.toText().toUtf8()
+                                                 : codepage::encode(codePage_, value.toText());
+    bytes.truncate(field.length);
+    std::memset(p, field.type == 'Q' ? '\0' : ' ', field.length);
+    std::memcpy(p, bytes.constData(), bytes.size());
+    if (field.type == 'C') return;
+    // V and Q: a shorter value keeps its length in the last byte, flagged in _NullFlags.
+    const bool shorter = bytes.size() < field.length;
+    if (shorter) p[field.length - 1] = uchar(bytes.size());
+    setBit(record, field.lengthBit, shorter);
+}
+
+void FieldCodec::encodeDate(const Field& field, const sql::Value& value, uchar* p) const {
+    const QDateTime t = dateOf(field, value);
+    if (field.type == 'T') {
+        writeLe32(p, t.isValid() ? quint32(qint32(t.date().toJulianDay())) : 0);
+        writeLe32(p + 4, t.isValid() ? quint32(t.time().msecsSinceStartOfDay()) : 0);
         return;
     }
-    case 'N':
-    case 'F': {
-        const QByteArray text = formatNumber(field, numberOf());
-        std::memcpy(p, text.constData(), field.length);
+    if (!t.isValid()) {
+        std::memset(p, ' ', field.length);
         return;
     }
-    case 'D': {
-        const QDateTime t = dateOf();
-        if (!t.isValid()) {
-            fill(' ');
+    const QByteArray text = t.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    if (text.size() != 8) fail(field, QStringLiteral("the date is outside years 1-9999"));
+    std::memcpy(p, text.constData(), 8);
+}
+
+void FieldCodec::encodeLogical(const Field& field, const sql::Value& value, uchar* p) const {
+    bool flag = false;
+    if (value.holds<bool>()) {
+        flag = value.get<bool>();
+    } else if (value.holds<QString>()) {
+        const QString s = value.get<QString>().trimmed().toUpper();
+        if (s.isEmpty()) {
+            p[0] = ' ';
             return;
         }
-        const QByteArray text = t.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-        if (text.size() != 8) fail(field, QStringLiteral("the date is outside years 1-9999"));
-        std::memcpy(p, text.constData(), 8);
-        return;
+        flag = s == u"T" || s == u"Y" || s == u".T." || s == u"1" || s == u"S";
+    } else {
+        flag = numberOf(field, value).compare(Decimal()) != 0;
     }
-    case 'T': {
-        const QDateTime t = dateOf();
-        if (!t.isValid()) {
-            fill('\0');
-            return;
-        }
-        writeLe32(p, quint32(qint32(t.date().toJulianDay())));
-        writeLe32(p + 4, quint32(t.time().msecsSinceStartOfDay()));
-        return;
-    }
-    case 'L': {
-        bool flag = false;
-        if (value.holds<bool>()) flag = value.get<bool>();
-        else if (value.holds<QString>()) {
-            const QString s = value.get<QString>().trimmed().toUpper();
-            if (s.isEmpty()) {
-                fill(' ');
-                return;
-            }
-            flag = s == u"T" || s == u"Y" || s == u".T." || s == u"1" || s == u"S";
-        } else flag = numberOf().compare(Decimal()) != 0;
-        p[0] = flag ? 'T' : 'F';
-        return;
-    }
+    p[0] = flag ? 'T' : 'F';
+}
+
+void FieldCodec::encodeBinaryNumber(const Field& field, const sql::Value& value, uchar* p) const {
+    switch (field.type) {
     case 'I': {
-        const Decimal d = numberOf().rounded(0);
+        const Decimal d = numberOf(field, value).rounded(0);
         if (d.units() < INT32_MIN || d.units() > INT32_MAX)
             fail(field, QStringLiteral("the value %1 does not fit a 4-byte integer").arg(d.toString()));
         writeLe32(p, quint32(qint32(d.units())));
         return;
     }
     case 'B': {
-        const double d = value.holds<double>() ? value.get<double>() : numberOf().toDouble();
+        const double d = value.holds<double>() ? value.get<double>() : numberOf(field, value).toDouble();
         std::memcpy(p, &d, 8);
         return;
     }
-    case 'Y': {
-        const Decimal d = numberOf().rounded(4);
-        writeLe64(p, d.units());
+    default:  // 'Y'
+        writeLe64(p, numberOf(field, value).rounded(4).units());
+    }
+}
+
+void FieldCodec::encodeMemo(const Field& field, const sql::Value& value, uchar* p, const MemoStore& storeMemo) const {
+    const bool text = field.type == 'M' && !field.isBinary();
+    const QByteArray data = value.holds<QByteArray>() ? value.get<QByteArray>()
+                            : text                    ? codepage::encode(codePage_, value.toText())
+                                                      : value.toText().toUtf8();
+    quint32 block = 0;
+    if (!data.isEmpty()) {
+        if (!storeMemo) fail(field, QStringLiteral("the table has no memo file to hold the value"));
+        block = storeMemo(data, text);
+    }
+    if (structure_.isVisualFoxPro() || field.length == 4) {
+        writeLe32(p, block);
+    } else if (block == 0) {
+        std::memset(p, ' ', field.length);
+    } else {
+        const QByteArray digits = QByteArray::number(block).rightJustified(field.length, ' ');
+        std::memcpy(p, digits.constData(), field.length);
+    }
+}
+
+void FieldCodec::encode(const Field& field, const sql::Value& value, uchar* record, const MemoStore& storeMemo,
+                        bool nullMeansBlank) const {
+    if (value.isNull()) return encodeNull(field, record, nullMeansBlank);
+    setNull(field, record, false);
+    uchar* p = record + field.offset;
+    switch (field.type) {
+    case 'C': case 'V': case 'Q': return encodeText(field, value, record);
+    case 'N': case 'F': {
+        const QByteArray text = formatNumber(field, numberOf(field, value));
+        std::memcpy(p, text.constData(), field.length);
         return;
     }
-    case 'M':
-    case 'G':
-    case 'P':
-    case 'W': {
-        const bool text = field.type == 'M' && !field.isBinary();
-        const QByteArray data = value.holds<QByteArray>() ? value.get<QByteArray>()
-                                : text                    ? codepage::encode(codePage_, value.toText())
-                                                          : value.toText().toUtf8();
-        quint32 block = 0;
-        if (!data.isEmpty()) {
-            if (!storeMemo) fail(field, QStringLiteral("the table has no memo file to hold the value"));
-            block = storeMemo(data, text);
-        }
-        if (structure_.isVisualFoxPro() || field.length == 4) {
-            writeLe32(p, block);
-        } else if (block == 0) {
-            fill(' ');
-        } else {
-            const QByteArray digits = QByteArray::number(block).rightJustified(field.length, ' ');
-            std::memcpy(p, digits.constData(), field.length);
-        }
-        return;
-    }
+    case 'D': case 'T': return encodeDate(field, value, p);
+    case 'L': return encodeLogical(field, value, p);
+    case 'I': case 'B': case 'Y': return encodeBinaryNumber(field, value, p);
+    case 'M': case 'G': case 'P': case 'W': return encodeMemo(field, value, p, storeMemo);
     default: fail(field, QStringLiteral("fields of type %1 cannot be written").arg(QChar::fromLatin1(field.type)));
     }
 }

@@ -38,6 +38,14 @@ public:
 
 private:
     [[noreturn]] void fail(const Field& field, const QString& what) const;
+    void encodeNull(const Field& field, uchar* record, bool nullMeansBlank) const;
+    void encodeText(const Field& field, const sql::Value& value, uchar* record) const;
+    void encodeDate(const Field& field, const sql::Value& value, uchar* p) const;
+    void encodeLogical(const Field& field, const sql::Value& value, uchar* p) const;
+    void encodeBinaryNumber(const Field& field, const sql::Value& value, uchar* p) const;
+    void encodeMemo(const Field& field, const sql::Value& value, uchar* p, const MemoStore& storeMemo) const;
+    Decimal numberOf(const Field& field, const sql::Value& value) const;
+    QDateTime dateOf(const Field& field, const sql::Value& value) const;
     void setNull(const Field& field, uchar* record, bool isNull) const;
     void setBit(uchar* record, int bit, bool on) const;
     bool bit(const uchar* record, int bit) const;

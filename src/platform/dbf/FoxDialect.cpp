@@ -68,110 +68,148 @@ QString dateLiteral(const QString& body, const QString& statement) {
     return quoteString(date.toString(QStringLiteral("yyyy-MM-dd")) + timePart);
 }
 
-std::vector<Token> tokenize(const QString& s) {
-    std::vector<Token> tokens;
-    const int n = int(s.size());
-    int i = 0;
-    while (i < n) {
-        const QChar c = s.at(i);
-        const int start = i;
-        if (c.isSpace()) {
-            while (i < n && s.at(i).isSpace()) ++i;
-            tokens.push_back({Kind::Space, s.mid(start, i - start)});
-        } else if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
-            while (i < n && s.at(i) != u'\n') ++i;
-            tokens.push_back({Kind::Comment, s.mid(start, i - start)});
-        } else if (c == u'&' && i + 1 < n && s.at(i + 1) == u'&') {
-            while (i < n && s.at(i) != u'\n') ++i;
-            tokens.push_back({Kind::Comment, QStringLiteral("--") + s.mid(start + 2, i - start - 2)});
-        } else if (c == u'&') {
-            unsupported(QStringLiteral("macro substitution (&)"), s);
-        } else if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
-            const int end = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            tokens.push_back({Kind::Comment, s.mid(start, i - start)});
-        } else if (c == u'\'') {
-            ++i;
-            while (i < n) {
-                if (s.at(i) == u'\'') {
-                    if (i + 1 < n && s.at(i + 1) == u'\'') {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            if (i >= n) unsupported(QStringLiteral("an unterminated string"), s);
-            ++i;
-            tokens.push_back({Kind::String, s.mid(start, i - start)});
-        } else if (c == u'"') {
-            // FoxPro takes "..." as a string, not as a quoted name.
-            const int end = s.indexOf(u'"', i + 1);
-            if (end < 0) unsupported(QStringLiteral("an unterminated string"), s);
-            tokens.push_back({Kind::String, quoteString(s.mid(i + 1, end - i - 1))});
-            i = end + 1;
-        } else if (c == u'{') {
-            const int end = s.indexOf(u'}', i + 1);
-            if (end < 0) unsupported(QStringLiteral("an unterminated date literal"), s);
-            tokens.push_back({Kind::Number, dateLiteral(s.mid(i + 1, end - i - 1), s)});
-            i = end + 1;
-        } else if (c == u'.' && i + 1 < n && s.at(i + 1).isLetter()) {
-            int j = i + 1;
-            while (j < n && s.at(j).isLetter()) ++j;
-            const QString word = s.mid(i + 1, j - i - 1).toUpper();
-            if (j < n && s.at(j) == u'.' &&
-                (word == u"T" || word == u"F" || word == u"Y" || word == u"N" || word == u"NULL" || word == u"AND" ||
-                 word == u"OR" || word == u"NOT")) {
-                QString out = word;
-                if (word == u"T" || word == u"Y") out = QStringLiteral("1");
-                else if (word == u"F" || word == u"N") out = QStringLiteral("0");
-                if (word.size() > 1 && word != u"NULL") tokens.push_back({Kind::Word, u' ' + out + u' '});
-                else tokens.push_back({Kind::Number, out});
-                i = j + 1;
-            } else {
-                tokens.push_back({Kind::Punct, QStringLiteral(".")});
-                ++i;
-            }
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s.at(i + 1).isDigit())) {
-            while (i < n && (s.at(i).isDigit() || (s.at(i) == u'.' && !(i + 1 < n && s.at(i + 1).isLetter())))) ++i;
-            if (i < n && (s.at(i) == u'e' || s.at(i) == u'E')) {
-                ++i;
-                if (i < n && (s.at(i) == u'+' || s.at(i) == u'-')) ++i;
-                while (i < n && s.at(i).isDigit()) ++i;
-            }
-            tokens.push_back({Kind::Number, s.mid(start, i - start)});
-        } else if (c == u':' && i + 1 < n && isWordChar(s.at(i + 1))) {
-            ++i;
-            while (i < n && isWordChar(s.at(i))) ++i;
-            tokens.push_back({Kind::Param, s.mid(start, i - start)});
-        } else if (c == u'?') {
-            ++i;
-            tokens.push_back({Kind::Param, QStringLiteral("?")});
-        } else if (isWordStart(c)) {
-            while (i < n && isWordChar(s.at(i))) ++i;
-            tokens.push_back({Kind::Word, s.mid(start, i - start)});
-        } else if (c == u'[' ) {
-            const int end = s.indexOf(u']', i + 1);
-            if (end < 0) unsupported(QStringLiteral("an unterminated [string]"), s);
-            tokens.push_back({Kind::String, quoteString(s.mid(i + 1, end - i - 1))});
-            i = end + 1;
-        } else {
-            static const QStringList twoChar = {QStringLiteral("=="), QStringLiteral("!="), QStringLiteral("<>"),
-                                                QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("||"),
-                                                QStringLiteral("**")};
-            const QString two = s.mid(i, 2);
-            if (twoChar.contains(two)) {
-                tokens.push_back({Kind::Punct, two});
-                i += 2;
-            } else {
-                tokens.push_back({Kind::Punct, QString(c)});
-                ++i;
-            }
-        }
+// Splits a statement into tokens. Each take*() reads one token that starts at the current position.
+class Lexer {
+public:
+    explicit Lexer(const QString& statement) : s_(statement), n_(int(statement.size())) {}
+
+    std::vector<Token> tokens() {
+        while (i_ < n_) takeToken();
+        return std::move(tokens_);
     }
-    return tokens;
-}
+
+private:
+    QChar peek(int ahead = 0) const { return i_ + ahead < n_ ? s_.at(i_ + ahead) : QChar(); }
+    void push(Kind kind, const QString& text) { tokens_.push_back({kind, text}); }
+    QString from(int start) const { return s_.mid(start, i_ - start); }
+
+    void takeToken() {
+        const QChar c = peek();
+        if (c.isSpace()) return takeSpace();
+        if ((c == u'-' && peek(1) == u'-') || (c == u'&' && peek(1) == u'&')) return takeLineComment();
+        if (c == u'&') unsupported(QStringLiteral("macro substitution (&)"), s_);
+        if (c == u'/' && peek(1) == u'*') return takeBlockComment();
+        if (c == u'\'') return takeQuotedString();
+        // FoxPro takes "..." and [...] as strings, not as quoted names.
+        if (c == u'"') return takeDelimitedString(u'"', QStringLiteral("an unterminated string"));
+        if (c == u'[') return takeDelimitedString(u']', QStringLiteral("an unterminated [string]"));
+        if (c == u'{') return takeDateLiteral();
+        if (c == u'.' && peek(1).isLetter()) return takeDottedWord();
+        if (c.isDigit() || (c == u'.' && peek(1).isDigit())) return takeNumber();
+        if (c == u':' && isWordChar(peek(1))) return takeNamedParam();
+        if (c == u'?') {
+            ++i_;
+            return push(Kind::Param, QStringLiteral("?"));
+        }
+        if (isWordStart(c)) return takeWord();
+        takePunct();
+    }
+
+    void takeSpace() {
+        const int start = i_;
+        while (i_ < n_ && peek().isSpace()) ++i_;
+        push(Kind::Space, from(start));
+    }
+
+    // "-- ..." and FoxPro's "&& ..." run to the end of the line; both become SQL comments.
+    void takeLineComment() {
+        const int start = i_;
+        while (i_ < n_ && peek() != u'\n') ++i_;
+        push(Kind::Comment, QStringLiteral("--") + s_.mid(start + 2, i_ - start - 2));
+    }
+
+    void takeBlockComment() {
+        const int start = i_;
+        const int end = s_.indexOf(QStringLiteral("*/"), i_ + 2);
+        i_ = end < 0 ? n_ : end + 2;
+        push(Kind::Comment, from(start));
+    }
+
+    void takeQuotedString() {
+        const int start = i_++;
+        for (; i_ < n_; ++i_) {
+            if (peek() != u'\'') continue;
+            if (peek(1) != u'\'') break;
+            ++i_;  // a doubled quote stands for one
+        }
+        if (i_ >= n_) unsupported(QStringLiteral("an unterminated string"), s_);
+        ++i_;
+        push(Kind::String, from(start));
+    }
+
+    void takeDelimitedString(QChar close, const QString& unterminated) {
+        const int end = s_.indexOf(close, i_ + 1);
+        if (end < 0) unsupported(unterminated, s_);
+        push(Kind::String, quoteString(s_.mid(i_ + 1, end - i_ - 1)));
+        i_ = end + 1;
+    }
+
+    void takeDateLiteral() {
+        const int end = s_.indexOf(u'}', i_ + 1);
+        if (end < 0) unsupported(QStringLiteral("an unterminated date literal"), s_);
+        push(Kind::Number, dateLiteral(s_.mid(i_ + 1, end - i_ - 1), s_));
+        i_ = end + 1;
+    }
+
+    // .T. .F. .Y. .N. .NULL. .AND. .OR. .NOT.; any other dot is punctuation.
+    void takeDottedWord() {
+        int j = i_ + 1;
+        while (j < n_ && s_.at(j).isLetter()) ++j;
+        const QString word = s_.mid(i_ + 1, j - i_ - 1).toUpper();
+        static const QStringList dotted = {QStringLiteral("T"),    QStringLiteral("F"),   QStringLiteral("Y"),
+                                           QStringLiteral("N"),    QStringLiteral("NULL"), QStringLiteral("AND"),
+                                           QStringLiteral("OR"),   QStringLiteral("NOT")};
+        if (j >= n_ || s_.at(j) != u'.' || !dotted.contains(word)) {
+            ++i_;
+            return push(Kind::Punct, QStringLiteral("."));
+        }
+        i_ = j + 1;
+        if (word == u"T" || word == u"Y") return push(Kind::Number, QStringLiteral("1"));
+        if (word == u"F" || word == u"N") return push(Kind::Number, QStringLiteral("0"));
+        if (word == u"NULL") return push(Kind::Number, word);
+        push(Kind::Word, u' ' + word + u' ');
+    }
+
+    void takeNumber() {
+        const int start = i_;
+        while (i_ < n_ && (peek().isDigit() || (peek() == u'.' && !peek(1).isLetter()))) ++i_;
+        if (peek() == u'e' || peek() == u'E') {
+            ++i_;
+            if (peek() == u'+' || peek() == u'-') ++i_;
+            while (i_ < n_ && peek().isDigit()) ++i_;
+        }
+        push(Kind::Number, from(start));
+    }
+
+    void takeNamedParam() {
+        const int start = i_++;
+        while (i_ < n_ && isWordChar(peek())) ++i_;
+        push(Kind::Param, from(start));
+    }
+
+    void takeWord() {
+        const int start = i_;
+        while (i_ < n_ && isWordChar(peek())) ++i_;
+        push(Kind::Word, from(start));
+    }
+
+    void takePunct() {
+        static const QStringList twoChar = {QStringLiteral("=="), QStringLiteral("!="), QStringLiteral("<>"),
+                                            QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("||"),
+                                            QStringLiteral("**")};
+        const QString two = s_.mid(i_, 2);
+        const QString token = twoChar.contains(two) ? two : QString(peek());
+        i_ += int(token.size());
+        push(Kind::Punct, token);
+    }
+
+    const QString& s_;
+    const int n_;
+    int i_ = 0;
+    std::vector<Token> tokens_;
+};
+
+std::vector<Token> tokenize(const QString& s) { return Lexer(s).tokens(); }
 
 bool isSignificant(const Token& t) { return t.kind != Kind::Space && t.kind != Kind::Comment; }
 

@@ -2,6 +2,7 @@
 
 #include "base/Decimal.h"
 #include "dbf/Bytes.h"
+#include "dbf/NumberField.h"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -15,8 +16,6 @@ QByteArray trimmedRight(const char* p, int n) {
     return QByteArray(p, n);
 }
 
-QByteArray numberKey(const Decimal& d) { return d.normalized().toString().toLatin1(); }
-
 }  // namespace
 
 bool HashIndex::canIndex(const Field& field) {
@@ -25,14 +24,14 @@ bool HashIndex::canIndex(const Field& field) {
 }
 
 HashIndex::HashIndex(DbfTable& table, int fieldIndex)
-    : field_(table.structure().fields[fieldIndex]), codec_(table.codec()) {
+    : field_(table.structure().fields[fieldIndex]), codec_(table.sharedCodec()) {
     stamp_ = table.stamp();
     const quint32 count = table.recordCount();
     records_.reserve(qMin<quint32>(count, 1u << 20));
     for (quint32 n = 1; n <= count; ++n) {
         const uchar* r = table.record(n);
         if (!r) break;
-        if (DbfTable::isDeleted(r) || codec_.isNull(field_, r)) continue;
+        if (DbfTable::isDeleted(r) || codec_->isNull(field_, r)) continue;
         records_[keyOfRecord(r)].push_back(n);
     }
 }
@@ -44,15 +43,13 @@ QByteArray HashIndex::keyOfRecord(const uchar* record) const {
     case 'D': return trimmedRight(p, field_.length);
     case 'I': return QByteArray::number(qint32(readLe32(record + field_.offset)));
     default: {
-        const QByteArray text = QByteArray(p, field_.length).trimmed();
-        if (text.isEmpty()) return {};
-        if (field_.decimals == 0) {
-            bool ok = false;
-            const qlonglong n = text.toLongLong(&ok);
-            if (ok) return QByteArray::number(n);
+        const NumberField number = NumberField::read(p, field_.length);
+        switch (number.kind) {
+        case NumberField::Kind::Exact: return numberKey(number.exact());
+        case NumberField::Kind::Large: return numberKey(number.approximate);
+        case NumberField::Kind::Null: break;
         }
-        const auto d = Decimal::parse(QString::fromLatin1(text));
-        return d ? numberKey(*d) : QByteArray("?");
+        return {};  // no lookup value has the empty key
     }
     }
 }
@@ -65,7 +62,7 @@ std::optional<QByteArray> HashIndex::keyOfValue(sqlite3_value* value) const {
     switch (field_.type) {
     case 'C': {
         if (type == SQLITE_BLOB) return std::nullopt;
-        const auto bytes = codepage::tryEncode(codec_.codePage(), s);
+        const auto bytes = codepage::tryEncode(codec_->codePage(), s);
         if (!bytes) return std::nullopt;
         return trimmedRight(bytes->constData(), int(bytes->size()));
     }
@@ -74,18 +71,11 @@ std::optional<QByteArray> HashIndex::keyOfValue(sqlite3_value* value) const {
         if (!date.isValid() || s.size() > 10) return std::nullopt;
         return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
     }
-    default: {
-        Decimal d;
-        if (type == SQLITE_INTEGER) d = Decimal::fromInt(sqlite3_value_int64(value));
-        else if (type == SQLITE_FLOAT) d = Decimal::fromDouble(sqlite3_value_double(value));
-        else if (auto parsed = Decimal::parse(s)) d = *parsed;
-        else return std::nullopt;
-        if (field_.type == 'I' || field_.decimals == 0) {
-            if (d.normalized().scale() > 0) return std::nullopt;
-            return QByteArray::number(qlonglong(d.rounded(0).units()));
-        }
-        return numberKey(d);
-    }
+    default:
+        if (type == SQLITE_INTEGER) return numberKey(Decimal::fromInt(sqlite3_value_int64(value)));
+        if (type == SQLITE_FLOAT) return numberKey(sqlite3_value_double(value));
+        if (auto parsed = Decimal::parse(s)) return numberKey(*parsed);
+        return std::nullopt;
     }
 }
 

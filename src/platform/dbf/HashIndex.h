@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,8 @@ public:
 
 private:
     const Field field_;
-    const FieldCodec& codec_;
+    // Shared with the table it was built on: the index lives on between statements, the open table does not.
+    std::shared_ptr<const FieldCodec> codec_;
     FileStamp stamp_;
     QHash<QByteArray, std::vector<quint32>> records_;
 };

@@ -4,6 +4,7 @@
 #include "dbf/Bytes.h"
 
 #include <QFile>
+#include <limits>
 
 namespace kq::dbf {
 
@@ -14,9 +15,30 @@ constexpr quint32 kFptBlock = 64;
 
 MemoFile::MemoFile(const QString& path, MemoKind kind) : file_(path), kind_(kind) { readHeader(); }
 
+Error MemoFile::damaged(const QString& what) const {
+    return Error(QStringLiteral("O arquivo memo \"%1\" está danificado: %2").arg(file_.path(), what));
+}
+
+quint32 MemoFile::nextFreeBlock() {
+    const QByteArray header = file_.read(0, 4);
+    if (header.size() < 4) throw damaged(QStringLiteral("o cabeçalho está incompleto"));
+    const auto* h = reinterpret_cast<const uchar*>(header.constData());
+    const qint64 next = kind_ == MemoKind::Fpt ? readBe32(h) : readLe32(h);
+    const qint64 endBlock = (file_.size() + blockSize_ - 1) / blockSize_;
+    // A next block past the end would grow the file by that gap; one near 2^32 would wrap onto old memos.
+    if (next > endBlock)
+        throw damaged(QStringLiteral("o cabeçalho dá o bloco livre %1, além do fim do arquivo (%2 blocos); nada foi "
+                                     "gravado")
+                          .arg(next)
+                          .arg(endBlock));
+    // Never write over what the file already holds, whatever its header says.
+    return quint32(qMax<qint64>(qMax(next, endBlock), 1));
+}
+
 void MemoFile::readHeader() {
-    const uchar* h = file_.view(0, 512);
-    if (!h) throw Error(QStringLiteral("The memo file \"%1\" is damaged: its header is cut short").arg(file_.path()));
+    const QByteArray header = file_.read(0, 512);
+    if (header.size() < 512) throw damaged(QStringLiteral("o cabeçalho está incompleto"));
+    const auto* h = reinterpret_cast<const uchar*>(header.constData());
     if (kind_ == MemoKind::Fpt) {
         blockSize_ = readBe16(h + 6);
         if (blockSize_ == 0) blockSize_ = 1;  // some writers store the size in bytes below 512 this way
@@ -32,36 +54,36 @@ QByteArray MemoFile::read(quint32 block, const QString& where) {
     if (block == 0) return {};
     const qint64 start = qint64(block) * blockSize_;
     const qint64 size = file_.size();
-    auto pastEnd = [&] {
-        return Error(QStringLiteral("The memo file \"%1\" is damaged: %2 points at block %3, past the end of "
-                                    "the file")
-                         .arg(file_.path(), where)
-                         .arg(block));
+    auto pastEnd = [&] { return damaged(QStringLiteral("%1 aponta para o bloco %2, além do fim do arquivo").arg(where).arg(block)); };
+    auto bytes = [&](qint64 offset, qint64 length) {
+        const uchar* p = offset + length <= size ? file_.view(offset, length) : nullptr;
+        if (!p) throw pastEnd();
+        return QByteArray(reinterpret_cast<const char*>(p), length);
     };
     if (start >= size) throw pastEnd();
     if (kind_ == MemoKind::Fpt) {
-        const uchar* h = file_.view(start, 8);
-        if (!h) throw pastEnd();
-        const quint32 length = readBe32(h + 4);
-        if (start + 8 + qint64(length) > size) throw pastEnd();
-        return file_.read(start + 8, length);
+        const QByteArray head = bytes(start, 8);
+        return bytes(start + 8, readBe32(reinterpret_cast<const uchar*>(head.constData()) + 4));
     }
     if (kind_ == MemoKind::Dbt4) {
-        const uchar* h = file_.view(start, 8);
-        if (!h) throw pastEnd();
+        const QByteArray head = bytes(start, 8);
+        const auto* h = reinterpret_cast<const uchar*>(head.constData());
         if (readLe16(h) == 0xFFFF) {
             const quint32 length = readLe32(h + 4);
-            if (length < 8 || start + qint64(length) > size) throw pastEnd();
-            return file_.read(start + 8, length - 8);
+            if (length < 8) throw pastEnd();
+            return bytes(start + 8, length - 8);
         }
     }
     // dBase III: text up to the 0x1A 0x1A terminator (or a single 0x1A, or the end of the file).
-    const uchar* p = file_.view(start, size - start);
-    if (!p) throw pastEnd();
-    const QByteArrayView rest(reinterpret_cast<const char*>(p), size - start);
-    qsizetype end = rest.indexOf('\x1A');
-    if (end < 0) end = rest.size();
-    return rest.first(end).toByteArray();
+    QByteArray text;
+    for (qint64 at = start; at < size;) {
+        const QByteArray chunk = bytes(at, qMin<qint64>(blockSize_, size - at));
+        const qsizetype end = chunk.indexOf('\x1A');
+        if (end >= 0) return text + chunk.first(end);
+        text += chunk;
+        at += chunk.size();
+    }
+    return text;
 }
 
 quint32 MemoFile::write(const QByteArray& data, bool isText, int lockWaitMs) {
@@ -69,14 +91,7 @@ quint32 MemoFile::write(const QByteArray& data, bool isText, int lockWaitMs) {
     file_.lock(memoLock, lockWaitMs, QStringLiteral("The memo file header"));
     quint32 first = 0;
     try {
-        const uchar* h = file_.view(0, 8);
-        if (!h) throw Error(QStringLiteral("The memo file \"%1\" is damaged: its header is cut short").arg(file_.path()));
-        quint32 next = kind_ == MemoKind::Fpt ? readBe32(h) : readLe32(h);
-        // Never write over what the file already holds, whatever its header says.
-        const quint32 endBlock = quint32((file_.size() + blockSize_ - 1) / blockSize_);
-        next = qMax(next, endBlock);
-        if (next == 0) next = 1;
-        first = next;
+        first = nextFreeBlock();
         QByteArray block;
         if (kind_ == MemoKind::Fpt) {
             block.resize(8);
@@ -96,6 +111,9 @@ quint32 MemoFile::write(const QByteArray& data, bool isText, int lockWaitMs) {
             block = data + QByteArray("\x1A\x1A", 2);
         }
         const quint32 blocks = quint32((block.size() + blockSize_ - 1) / blockSize_);
+        if (qint64(first) + blocks > qint64(std::numeric_limits<quint32>::max()))
+            throw Error(QStringLiteral("O arquivo memo \"%1\" chegou ao último número de bloco; nada foi gravado")
+                            .arg(file_.path()));
         block.append(QByteArray(qsizetype(blocks) * blockSize_ - block.size(), '\0'));
         file_.write(qint64(first) * blockSize_, block);
         QByteArray header(4, '\0');

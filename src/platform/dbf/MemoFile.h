@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "dbf/DataFile.h"
 #include "dbf/TableStructure.h"
 
@@ -18,6 +19,7 @@ public:
     // The memo stored at `block` (0 = none). Throws kq::Error naming the file when the block lies past
     // its end.
     QByteArray read(quint32 block, const QString& where);
+    void refresh() { file_.forgetBuffer(); }
     // Stores `data` in new blocks and answers the first block number.
     quint32 write(const QByteArray& data, bool isText, int lockWaitMs);
 
@@ -25,8 +27,10 @@ public:
     static void create(const QString& path, MemoKind kind);
 
 private:
-    quint32 blockSize() const { return blockSize_; }
     void readHeader();
+    // Where a new memo starts; throws when the header's next free block lies past the file's end.
+    quint32 nextFreeBlock();
+    Error damaged(const QString& what) const;
 
     DataFile file_;
     MemoKind kind_;

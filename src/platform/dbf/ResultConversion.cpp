@@ -1,6 +1,7 @@
 #include "dbf/ResultConversion.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace kq::dbf {
@@ -11,9 +12,21 @@ QString textOf(sqlite3_stmt* s, int column) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)), sqlite3_column_bytes(s, column));
 }
 
-Decimal cleanDouble(double d) {
+bool fitsDecimal(double d) { return std::isfinite(d) && std::fabs(d) < 9.2e18; }
+
+// A double as an exact decimal of at most 15 significant digits; one too large for a Decimal stays a double.
+sql::Value cleanDouble(double d) {
+    if (!fitsDecimal(d)) return d;
     const auto parsed = Decimal::parse(QString::number(d, 'g', 15));
     return parsed ? parsed->normalized() : Decimal::fromDouble(d);
+}
+
+// A value of a NUMERIC(n,decimals) column; a field may declare more decimals than a Decimal holds.
+Decimal rounded(const Decimal& d, int decimals) { return d.rounded(qMin(decimals, Decimal::kMaxScale)); }
+
+sql::Value decimalOf(double d, int decimals) {
+    if (!fitsDecimal(d)) return d;
+    return rounded(Decimal::fromDouble(d), decimals);
 }
 
 }  // namespace
@@ -70,9 +83,8 @@ sql::Value columnValue(sqlite3_stmt* s, int column, const ResultColumn& result) 
             if (storage == SQLITE_FLOAT) return cleanDouble(sqlite3_column_double(s, column));
             break;
         case sql::FieldKind::Decimal:
-            if (storage == SQLITE_INTEGER) return Decimal::fromInt(sqlite3_column_int64(s, column)).rounded(described.decimals);
-            if (storage == SQLITE_FLOAT)
-                return Decimal::fromDouble(sqlite3_column_double(s, column)).rounded(described.decimals);
+            if (storage == SQLITE_INTEGER) return rounded(Decimal::fromInt(sqlite3_column_int64(s, column)), described.decimals);
+            if (storage == SQLITE_FLOAT) return decimalOf(sqlite3_column_double(s, column), described.decimals);
             break;
         case sql::FieldKind::Float:
             if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) return sqlite3_column_double(s, column);

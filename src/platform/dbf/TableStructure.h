@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dbf/DbfLayout.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,18 +18,18 @@ struct Field {
     int offset = 0;
     int length = 0;
     int decimals = 0;
-    quint8 flags = 0;   // VFP: 0x01 system, 0x02 nullable, 0x04 binary
+    quint8 flags = 0;   // Visual FoxPro: layout::fieldFlag
     int nullBit = -1;   // bit in _NullFlags telling the value is NULL
     int lengthBit = -1; // bit in _NullFlags telling a V/Q value is shorter than the field
 
     bool isNullable() const { return nullBit >= 0; }
     bool isMemo() const { return type == 'M' || type == 'G' || type == 'P' || type == 'W'; }
-    bool isBinary() const { return (flags & 0x04) != 0 || type == 'G' || type == 'P' || type == 'W' || type == 'Q'; }
+    bool isBinary() const { return (flags & layout::fieldFlag::kBinary) != 0 || type == 'G' || type == 'P' || type == 'W' || type == 'Q'; }
 };
 
 // The header and field descriptors of a DBF file.
 struct TableStructure {
-    quint8 version = 0x03;
+    quint8 version = layout::version::kPlain;
     int headerLength = 0;
     int recordLength = 0;
     quint32 headerRecordCount = 0;
@@ -36,8 +38,8 @@ struct TableStructure {
     QList<Field> fields;             // the visible fields, in record order
     std::optional<Field> nullFlags;  // VFP's hidden _NullFlags field
 
-    bool isVisualFoxPro() const { return version == 0x30 || version == 0x31 || version == 0x32; }
-    bool hasStructuralCdxFlag() const { return isVisualFoxPro() && (tableFlags & 0x01) != 0; }
+    bool isVisualFoxPro() const;
+    bool hasStructuralCdxFlag() const;
     MemoKind memoKind() const;
     int fieldIndex(const QString& name) const;  // -1 when absent; case ignored
 

@@ -1,12 +1,13 @@
 #include "dbf/VirtualTable.h"
 
 #include "base/Error.h"
-#include "dbf/Bytes.h"
+#include "dbf/DbfLayout.h"
+#include "dbf/NumberField.h"
 #include "dbf/SqlFunctions.h"
 #include "dbf/TableHandle.h"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -116,6 +117,7 @@ int xOpen(sqlite3_vtab* base, sqlite3_vtab_cursor** out) {
         auto* cursor = new Cursor();
         cursor->handle = vtab->handle;
         cursor->table = &vtab->handle->table();
+        cursor->table->refresh();
         vtab->context->touched(vtab->handle);
         *out = cursor;
         return SQLITE_OK;
@@ -127,7 +129,15 @@ int xClose(sqlite3_vtab_cursor* cursor) {
     return SQLITE_OK;
 }
 
-// Moves to the next live record at or after the current position.
+Error shortened(const Cursor* c) {
+    return Error(QStringLiteral("A tabela %1 (\"%2\") ficou menor enquanto era lida: o registro %3 não existe mais. "
+                                "Outro programa a encurtou; execute o comando de novo.")
+                     .arg(c->handle->name(), c->handle->path())
+                     .arg(c->current));
+}
+
+// Moves to the next live record at or after the current position. A record that was there when the scan
+// began (or when the index was built) and is gone now means another program shortened the file.
 void settle(Cursor* c) {
     for (;;) {
         if (c->useList) {
@@ -137,12 +147,12 @@ void settle(Cursor* c) {
             break;
         }
         const uchar* r = c->table->record(c->current);
-        if (r && !DbfTable::isDeleted(r)) {
+        if (!r) throw shortened(c);
+        if (!DbfTable::isDeleted(r)) {
             c->handle->noteRead(c->current, r);
             c->eof = false;
             return;
         }
-        if (!r && !c->useList) break;
         if (c->useList) ++c->position;
         else ++c->current;
     }
@@ -181,10 +191,12 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite
 
 int xNext(sqlite3_vtab_cursor* base) {
     auto* c = static_cast<Cursor*>(base);
-    if (c->useList) ++c->position;
-    else ++c->current;
-    settle(c);
-    return SQLITE_OK;
+    return guarded(base->pVtab, [&] {
+        if (c->useList) ++c->position;
+        else ++c->current;
+        settle(c);
+        return SQLITE_OK;
+    });
 }
 
 int xEof(sqlite3_vtab_cursor* base) { return static_cast<Cursor*>(base)->eof; }
@@ -192,22 +204,6 @@ int xEof(sqlite3_vtab_cursor* base) { return static_cast<Cursor*>(base)->eof; }
 int xRowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
     *rowid = static_cast<Cursor*>(base)->current;
     return SQLITE_OK;
-}
-
-// Parses the digits of an N field without allocating; false when the text is not a plain integer.
-bool parseInteger(const char* p, int n, qint64& out) {
-    int i = 0;
-    while (i < n && p[i] == ' ') ++i;
-    bool negative = false;
-    if (i < n && (p[i] == '-' || p[i] == '+')) negative = p[i++] == '-';
-    if (i >= n) return false;
-    qint64 v = 0;
-    int digits = 0;
-    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i, ++digits) v = v * 10 + (p[i] - '0');
-    while (i < n && p[i] == ' ') ++i;
-    if (i != n || digits == 0 || digits > 18) return false;
-    out = negative ? -v : v;
-    return true;
 }
 
 void resultValue(sqlite3_context* ctx, const sql::Value& v) {
@@ -235,12 +231,27 @@ void resultValue(sqlite3_context* ctx, const sql::Value& v) {
     sqlite3_result_null(ctx);
 }
 
+// A number as SQLite gets it: whole numbers of a field without decimals as integers, the rest as doubles.
+void resultNumber(sqlite3_context* ctx, const Field& field, const NumberField& number) {
+    if (number.isNull()) return sqlite3_result_null(ctx);
+    if (field.decimals == 0) {
+        if (number.isWholeExact()) return sqlite3_result_int64(ctx, number.units);
+        const double d = number.approximate;
+        constexpr double kInt64Bound = 9223372036854775808.0;  // 2^63
+        if (d >= -kInt64Bound && d < kInt64Bound && d == double(qint64(d))) return sqlite3_result_int64(ctx, qint64(d));
+    }
+    sqlite3_result_double(ctx, number.approximate);
+}
+
+// Most columns of a scan are plain character and number fields: they go to SQLite straight from the record's
+// bytes - ASCII text as it stands, numbers read in place - without building a value and its QString. Any
+// other field, and text with bytes the code page must translate, goes through the codec.
 int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column) {
     auto* c = static_cast<Cursor*>(base);
     if (sqlite3_vtab_nochange(ctx)) return SQLITE_OK;  // an UPDATE that leaves this column alone
     return guarded(base->pVtab, [&] {
         const uchar* r = c->table->record(c->current);
-        if (!r) throw Error(QStringLiteral("Record %1 of %2 vanished while it was read").arg(c->current).arg(c->handle->name()));
+        if (!r) throw shortened(c);
         const Field& field = c->handle->structure().fields[column];
         const char* p = reinterpret_cast<const char*>(r + field.offset);
         const FieldCodec& codec = c->table->codec();
@@ -252,22 +263,7 @@ int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column) {
                 return SQLITE_OK;
             }
         } else if ((field.type == 'N' || field.type == 'F') && !codec.isNull(field, r)) {
-            qint64 n = 0;
-            if (field.decimals == 0 && parseInteger(p, field.length, n)) {
-                sqlite3_result_int64(ctx, n);
-                return SQLITE_OK;
-            }
-            char buffer[64];
-            const int length = qMin(field.length, 63);
-            std::memcpy(buffer, p, size_t(length));
-            buffer[length] = 0;
-            char* end = nullptr;
-            const double d = std::strtod(buffer, &end);
-            bool blank = true;
-            for (int i = 0; i < length && blank; ++i) blank = buffer[i] == ' ';
-            if (blank) sqlite3_result_null(ctx);
-            else if (field.decimals == 0 && d == double(qint64(d))) sqlite3_result_int64(ctx, qint64(d));
-            else sqlite3_result_double(ctx, d);
+            resultNumber(ctx, field, NumberField::read(p, field.length));
             return SQLITE_OK;
         }
         resultValue(ctx, codec.decode(field, r, c->table->memo(), c->current));
@@ -287,47 +283,71 @@ sql::Value valueOf(sqlite3_value* v) {
     }
 }
 
+const uchar* bytesOf(const QByteArray& image) { return reinterpret_cast<const uchar*>(image.constData()); }
+
+// Locks the record SQLite read and answers its bytes as they are now, refusing one another program changed
+// since; nothing for a record another program deleted in between.
+std::optional<QByteArray> lockedLiveRecord(TableHandle* handle, quint32 number) {
+    QByteArray image = handle->table().lockRecord(number);
+    handle->checkUnchanged(number, image);
+    if (DbfTable::isDeleted(bytesOf(image))) return std::nullopt;
+    return image;
+}
+
+// DELETE: the record gets the delete mark; one already deleted is left alone.
+void deleteRecord(TableHandle* handle, quint32 number) {
+    auto image = lockedLiveRecord(handle, number);
+    if (!image) return;
+    (*image)[0] = layout::kDeleted;
+    handle->table().writeRecord(number, *image);
+}
+
+// UPDATE: argv holds the old and the new record number, then one value a column; the columns the statement
+// does not set arrive as "no change" and keep their bytes.
+void updateRecord(TableHandle* handle, int argc, sqlite3_value** argv) {
+    const quint32 number = quint32(sqlite3_value_int64(argv[0]));
+    auto image = lockedLiveRecord(handle, number);
+    if (!image)
+        throw Error(QStringLiteral("Record %1 of table %2 was deleted by another program while this statement ran; "
+                                   "run it again")
+                        .arg(number)
+                        .arg(handle->name()));
+    if (sqlite3_value_int64(argv[1]) != sqlite3_value_int64(argv[0]))
+        throw Error(QStringLiteral("Table %1: the record number (rowid) cannot be changed").arg(handle->name()));
+    DbfTable& table = handle->table();
+    const auto keys = handle->indexKeysBefore(bytesOf(*image));
+    for (int i = 0; i < handle->structure().fields.size() && i + 2 < argc; ++i)
+        if (!sqlite3_value_nochange(argv[i + 2])) table.encode(i, valueOf(argv[i + 2]), *image, false);
+    table.writeRecord(number, *image);
+    handle->indexKeysAfter(keys, number, bytesOf(*image));
+}
+
+// INSERT: argv[1] is the record number asked for (NULL: the engine's choice), then one value a column;
+// columns without a value stay blank. Answers the new record's number.
+quint32 insertRecord(TableHandle* handle, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
+        throw Error(QStringLiteral("Table %1: a new record's number (rowid) cannot be chosen").arg(handle->name()));
+    DbfTable& table = handle->table();
+    QByteArray image = table.codec().blankRecord();
+    for (int i = 0; i < handle->structure().fields.size() && i + 2 < argc; ++i)
+        table.encode(i, valueOf(argv[i + 2]), image, true);
+    auto keys = handle->indexKeysBefore(nullptr);
+    for (auto& [field, key] : keys.before) key = std::nullopt;
+    const quint32 number = table.append(image);
+    handle->indexKeysAfter(keys, number, bytesOf(image));
+    return number;
+}
+
+// SQLite tells the three writes apart by the arguments: one argument (the record number) is a DELETE; a
+// record number in argv[0] is an UPDATE of that record; NULL in argv[0] is an INSERT.
 int xUpdate(sqlite3_vtab* base, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
     auto* vtab = static_cast<Vtab*>(base);
     TableHandle* handle = vtab->handle;
     return guarded(base, [&] {
-        DbfTable& table = handle->table();
         vtab->context->touched(handle);
-        const auto& fields = handle->structure().fields;
-        if (argc == 1 || sqlite3_value_type(argv[0]) != SQLITE_NULL) {
-            const quint32 number = quint32(sqlite3_value_int64(argv[0]));
-            QByteArray image = table.lockRecord(number);
-            handle->checkUnchanged(number, image);
-            if (DbfTable::isDeleted(reinterpret_cast<const uchar*>(image.constData()))) {
-                if (argc == 1) return SQLITE_OK;
-                throw Error(QStringLiteral("Record %1 of table %2 was deleted by another program while this "
-                                           "statement ran; run it again")
-                                .arg(number)
-                                .arg(handle->name()));
-            }
-            if (argc == 1) {
-                image[0] = '*';
-                table.writeRecord(number, image);
-                return SQLITE_OK;
-            }
-            if (sqlite3_value_int64(argv[1]) != sqlite3_value_int64(argv[0]))
-                throw Error(QStringLiteral("Table %1: the record number (rowid) cannot be changed").arg(handle->name()));
-            const auto keys = handle->indexKeysBefore(reinterpret_cast<const uchar*>(image.constData()));
-            for (int i = 0; i < fields.size() && i + 2 < argc; ++i)
-                if (!sqlite3_value_nochange(argv[i + 2])) table.encode(i, valueOf(argv[i + 2]), image, false);
-            table.writeRecord(number, image);
-            handle->indexKeysAfter(keys, number, reinterpret_cast<const uchar*>(image.constData()));
-            return SQLITE_OK;
-        }
-        if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
-            throw Error(QStringLiteral("Table %1: a new record's number (rowid) cannot be chosen").arg(handle->name()));
-        QByteArray image = table.codec().blankRecord();
-        for (int i = 0; i < fields.size() && i + 2 < argc; ++i) table.encode(i, valueOf(argv[i + 2]), image, true);
-        auto keys = handle->indexKeysBefore(nullptr);
-        for (auto& [field, key] : keys.before) key = std::nullopt;
-        const quint32 number = table.append(image);
-        handle->indexKeysAfter(keys, number, reinterpret_cast<const uchar*>(image.constData()));
-        *rowid = number;
+        if (argc == 1) deleteRecord(handle, quint32(sqlite3_value_int64(argv[0])));
+        else if (sqlite3_value_type(argv[0]) != SQLITE_NULL) updateRecord(handle, argc, argv);
+        else *rowid = insertRecord(handle, argc, argv);
         return SQLITE_OK;
     });
 }

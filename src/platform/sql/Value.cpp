@@ -1,5 +1,6 @@
 #include "sql/Value.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace kq::sql {
@@ -31,7 +32,11 @@ QString Value::toText() const {
                           [](const QString& s) { return s; },
                           [](std::int64_t i) { return QString::number(i); },
                           [](const kq::Decimal& d) { return d.toString(); },
-                          [](double d) { return kq::Decimal::fromDouble(d).normalized().toString(); },
+                          [](double d) {
+                              // Beyond what a Decimal holds (a DBF number of 20 digits, 1e30): the double's shortest text.
+                              if (!(std::fabs(d) < 9e18)) return QString::number(d, 'g', QLocale::FloatingPointShortest);
+                              return kq::Decimal::fromDouble(d).normalized().toString();
+                          },
                           [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); },
                           [](const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); },
                           [](const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); },

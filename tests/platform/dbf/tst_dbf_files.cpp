@@ -220,12 +220,18 @@ private Q_SLOTS:
     void malformedFiles_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("short file") << "truncate:20" << "shorter than a DBF header";
-        QTest::newRow("header length beyond size") << "headerlen:60000" << "beyond the file size";
-        QTest::newRow("field past record") << "reclen:10" << "past the record length";
-        QTest::newRow("count beyond file") << "count:999" << "holds only";
-        QTest::newRow("memo past end") << "memo:99999" << "past the end";
-        QTest::newRow("unknown type") << "type:X" << "unknown type";
+        QTest::newRow("short file") << "truncate:20" << "menos que um cabeçalho DBF";
+        QTest::newRow("header length beyond size") << "headerlen:60000" << "passa do tamanho do arquivo";
+        QTest::newRow("field past record") << "reclen:10" << "além do tamanho do registro";
+        QTest::newRow("count beyond file") << "count:999" << "tem só";
+        QTest::newRow("memo past end") << "memo:99999" << "além do fim do arquivo";
+        QTest::newRow("unknown type") << "type:X" << "tipo desconhecido";
+        // Field descriptors whose length or decimals do not fit the type (offsets: 0 name, 16 length, 17 decimals).
+        QTest::newRow("date of 3 bytes") << "descriptor:4:16:3" << "o campo DTEMI, do tipo D, tem tamanho 3";
+        QTest::newRow("logical of 2 bytes") << "descriptor:5:16:2" << "o campo ATIVO, do tipo L, tem tamanho 2";
+        QTest::newRow("decimals beyond length") << "descriptor:2:17:64" << "o campo QUANT declara 64 casas decimais";
+        QTest::newRow("decimals equal to length") << "descriptor:3:17:6" << "o campo NUM declara 6 casas decimais";
+        QTest::newRow("two fields with one name") << "descriptor:1:0:C" << "o campo CODIG aparece duas vezes";
     }
     void malformedFiles() {
         QFETCH(QString, damage);
@@ -245,6 +251,14 @@ private Q_SLOTS:
         else if (what == u"reclen") dbf::writeLe16(h + 10, quint16(arg.toInt()));
         else if (what == u"count") dbf::writeLe32(h + 4, arg.toUInt());
         else if (what == u"type") h[32 + 11] = uchar(arg.at(0).toLatin1());
+        else if (what == u"descriptor") {
+            // field:offset:value; a letter value rewrites the name as that of the first field
+            uchar* d = h + 32 + 32 * damage.section(u':', 1, 1).toInt();
+            const int at = damage.section(u':', 2, 2).toInt();
+            const QString value = damage.section(u':', 3, 3);
+            if (value.at(0).isLetter()) std::copy_n(h + 32, 11, d);
+            else d[at] = uchar(value.toInt());
+        }
         else if (what == u"memo") {
             const QByteArray pointer = arg.toLatin1().rightJustified(10, ' ');
             const int memoOffset = headerLength + 1 + 13 + 30 + 12 + 6 + 8 + 1;
