@@ -1,18 +1,5 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# Adds each direct subfolder of DIR that has a CMakeLists.txt ("platform", tests/support and src/cli, which
-# links whatever the other folders define, are added by name).
-function(kq_add_folders dir)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/${dir} ${PROJECT_SOURCE_DIR}/${dir}/*)
-  list(SORT children)
-  foreach(child IN LISTS children)
-    set(path ${PROJECT_SOURCE_DIR}/${dir}/${child})
-    if(IS_DIRECTORY ${path} AND EXISTS ${path}/CMakeLists.txt AND NOT child STREQUAL "platform" AND NOT (child STREQUAL "support" AND dir STREQUAL "tests") AND NOT (child STREQUAL "cli" AND dir STREQUAL "src"))
-      add_subdirectory(${path} ${PROJECT_BINARY_DIR}/${dir}/${child})
-    endif()
-  endforeach()
-endfunction()
-
 # Compiler flags every target of ours gets.
 function(kq_target_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)

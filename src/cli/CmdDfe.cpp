@@ -1,6 +1,5 @@
-// kqcli dfe: the fiscal web services without a window (status query, signing).
+// kqcli dfe status / dfe sign: the fiscal web services without a window.
 #include "Command.h"
-#include "CommandOptions.h"
 
 #include "base/Error.h"
 #include "dfe/CertA1.h"
@@ -11,88 +10,92 @@
 
 #include <QFile>
 
+namespace kq::cli {
 namespace {
-
-using namespace kq::dfe;
-
-using Options = kq::cli::CommandOptions;
-
-// Passwords come from the environment, never from the command line, where other users could see them.
-QString passwordFrom(const Options& o) {
-    const QString var = o.values.value(QStringLiteral("--password-env"));
-    if (var.isEmpty()) return {};
-    if (!qEnvironmentVariableIsSet(var.toLocal8Bit().constData()))
-        throw kq::Error(QStringLiteral("the environment variable %1 (--password-env) is not set").arg(var));
-    return qEnvironmentVariable(var.toLocal8Bit().constData());
-}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw kq::Error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return file.readAll();
 }
 
-int status(const QStringList& args) {
-    const Options o = Options::parse(
-        args, {QStringLiteral("--doc"), QStringLiteral("--uf"), QStringLiteral("--env"), QStringLiteral("--cert"),
-               QStringLiteral("--password-env"), QStringLiteral("--serial"), QStringLiteral("--ca-bundle"),
-               QStringLiteral("--endpoints"), QStringLiteral("--schemas"), QStringLiteral("--timeout")});
-    if (!o.positional.isEmpty()) throw kq::Error(QStringLiteral("unexpected argument %1").arg(o.positional.first()));
-    const DocKind doc = docKindFromName(o.required(QStringLiteral("--doc")));
-    const QString env = o.required(QStringLiteral("--env"));
+int timeoutMs(const Arguments& args) {
+    bool ok = false;
+    const int timeout = args.value(QStringLiteral("--timeout")).toInt(&ok);
+    if (!ok || timeout <= 0) throw Error(QStringLiteral("--timeout takes milliseconds"));
+    return timeout;
+}
+
+dfe::WsSettings statusSettings(const Arguments& args) {
+    const QString env = args.value(QStringLiteral("--env"));
     if (env != QLatin1String("1") && env != QLatin1String("2"))
-        throw kq::Error(QStringLiteral("--env must be 1 (production) or 2 (homologation), not %1").arg(env));
-
-    WsSettings s;
-    s.state = o.required(QStringLiteral("--uf")).toUpper();
-    s.environment = env == QLatin1String("1") ? Environment::Production : Environment::Homologation;
-    s.certificateFile = o.values.value(QStringLiteral("--cert"));
-    s.certificateSerial = o.values.value(QStringLiteral("--serial"));
-    s.certificatePassword = passwordFrom(o);
-    s.caBundle = o.values.value(QStringLiteral("--ca-bundle"));
-    s.schemaFolder = o.values.value(QStringLiteral("--schemas"));
+        throw Error(QStringLiteral("--env must be 1 (production) or 2 (homologation), not %1").arg(env));
+    dfe::WsSettings s;
+    s.state = args.value(QStringLiteral("--uf")).toUpper();
+    s.environment = env == QLatin1String("1") ? dfe::Environment::Production : dfe::Environment::Homologation;
+    s.certificateFile = args.value(QStringLiteral("--cert"));
+    s.certificateSerial = args.value(QStringLiteral("--serial"));
+    s.certificatePassword = passwordFromEnvironment(args);
+    s.caBundle = args.value(QStringLiteral("--ca-bundle"));
+    s.schemaFolder = args.value(QStringLiteral("--schemas"));
     s.validateSchema = !s.schemaFolder.isEmpty();
-    if (o.values.contains(QStringLiteral("--timeout"))) {
-        bool ok = false;
-        s.timeoutMs = o.values.value(QStringLiteral("--timeout")).toInt(&ok);
-        if (!ok || s.timeoutMs <= 0) throw kq::Error(QStringLiteral("--timeout takes milliseconds"));
-    }
+    if (args.has(QStringLiteral("--timeout"))) s.timeoutMs = timeoutMs(args);
+    return s;
+}
 
-    const QString endpointsFile = o.values.value(QStringLiteral("--endpoints"));
-    const EndpointTable custom = endpointsFile.isEmpty()
-                                     ? EndpointTable()
-                                     : EndpointTable::parse(QString::fromUtf8(readAll(endpointsFile)), endpointsFile);
-    WsClient client(s, endpointsFile.isEmpty() ? EndpointTable::standard() : custom,
-                    [](const QString& line) { kq::cli::err() << line << "\n"; });
-    const StatusQuery query = queryStatus(client, doc);
-    const QStringList lines = statusLines(query.result);
-    for (qsizetype i = 2; i < lines.size(); ++i) kq::cli::out() << lines[i] << "\n";
+int runStatus(const Arguments& args) {
+    const dfe::DocKind doc = dfe::docKindFromName(args.value(QStringLiteral("--doc")));
+    const dfe::WsSettings settings = statusSettings(args);
+    // The client keeps a reference to the table: it lives until the query is done.
+    const QString endpointsFile = args.value(QStringLiteral("--endpoints"));
+    const dfe::EndpointTable custom = endpointsFile.isEmpty()
+                                          ? dfe::EndpointTable()
+                                          : dfe::EndpointTable::parse(QString::fromUtf8(readAll(endpointsFile)), endpointsFile);
+    dfe::WsClient client(settings, endpointsFile.isEmpty() ? dfe::EndpointTable::standard() : custom,
+                         [](const QString& line) { err() << line << "\n"; });
+    const QStringList lines = dfe::statusLines(dfe::queryStatus(client, doc).result);
+    for (qsizetype i = 2; i < lines.size(); ++i) out() << lines[i] << "\n";
     return 0;
 }
 
-int sign(const QStringList& args) {
-    const Options o = Options::parse(
-        args, {QStringLiteral("--cert"), QStringLiteral("--password-env"), QStringLiteral("--id")});
-    if (o.positional.size() != 1) throw kq::Error(QStringLiteral("give one XML file to sign"));
-    const Certificate cert = Certificate::fromPkcs12File(o.required(QStringLiteral("--cert")), passwordFrom(o));
-    const QByteArray signedXml = signEnveloped(readAll(o.positional.first()), o.required(QStringLiteral("--id")), cert);
-    kq::cli::out() << QString::fromUtf8(signedXml) << "\n";
+int runSign(const Arguments& args) {
+    const auto cert = dfe::Certificate::fromPkcs12File(args.value(QStringLiteral("--cert")), passwordFromEnvironment(args));
+    out() << QString::fromUtf8(dfe::signEnveloped(readAll(args.operand()), args.value(QStringLiteral("--id")), cert)) << "\n";
     return 0;
 }
 
-int run(const QStringList& args) {
-    const QString sub = args.value(0);
-    if (sub == QLatin1String("status")) return status(args.mid(1));
-    if (sub == QLatin1String("sign")) return sign(args.mid(1));
-    throw kq::Error(QStringLiteral("use \"dfe status ...\" or \"dfe sign ...\""));
+Option required(const QString& name, const QString& valueName) {
+    return {.name = name, .valueName = valueName, .required = true};
 }
 
-const kq::cli::CommandRegistration registration({
-    QStringLiteral("dfe"),
-    QStringLiteral("dfe status --doc nfe|nfce|cte|mdfe --uf UF --env 1|2 [--cert FILE --password-env VAR] "
-                   "[--serial N] [--ca-bundle FILE] [--endpoints FILE] [--schemas FOLDER] [--timeout MS] | "
-                   "dfe sign --cert FILE --password-env VAR --id ID FILE"),
-    run,
+Option optional(const QString& name, const QString& valueName, ValueType type = ValueType::Text) {
+    return {.name = name, .valueName = valueName, .type = type};
+}
+
+const CommandRegistration status({
+    .syntax = {.command = QStringLiteral("dfe status"),
+               .options = {required(QStringLiteral("--doc"), QStringLiteral("nfe|nfce|cte|mdfe")),
+                           required(QStringLiteral("--uf"), QStringLiteral("UF")),
+                           required(QStringLiteral("--env"), QStringLiteral("1|2")),
+                           optional(QStringLiteral("--cert"), QStringLiteral("FILE")),
+                           optional(QStringLiteral("--password-env"), QStringLiteral("VAR")),
+                           optional(QStringLiteral("--serial"), QStringLiteral("N")),
+                           optional(QStringLiteral("--ca-bundle"), QStringLiteral("FILE")),
+                           optional(QStringLiteral("--endpoints"), QStringLiteral("FILE")),
+                           optional(QStringLiteral("--schemas"), QStringLiteral("FOLDER"), ValueType::Folder),
+                           optional(QStringLiteral("--timeout"), QStringLiteral("MS"))}},
+    .run = &runStatus,
+});
+
+const CommandRegistration sign({
+    .syntax = {.command = QStringLiteral("dfe sign"),
+               .options = {required(QStringLiteral("--cert"), QStringLiteral("FILE")),
+                           optional(QStringLiteral("--password-env"), QStringLiteral("VAR")),
+                           required(QStringLiteral("--id"), QStringLiteral("ID"))},
+               .operands = Operands::One,
+               .operandName = QStringLiteral("FILE")},
+    .run = &runSign,
 });
 
 }  // namespace
+}  // namespace kq::cli

@@ -1,38 +1,37 @@
-// kqcli import-xml --fdb DATABASE [--dir-sistema TEXT] FOLDER: the XML import into the NFC-e database.
+// kqcli import-xml: the XML import into the NFC-e database, one line a document written.
 #include "Command.h"
-#include "CommandOptions.h"
 #include "ConnectionArgs.h"
 
-#include "base/Error.h"
 #include "xml/NfeReader.h"
 #include "xml/XmlImportRun.h"
 
+namespace kq::cli {
 namespace {
 
-constexpr auto kUsage = "import-xml --fdb DATABASE [--dir-sistema TEXT] FOLDER";
+const QString kDirSistema = QStringLiteral("--dir-sistema");
 
-int run(const QStringList& args) {
-    QStringList rest = args;
-    const kq::cli::ConnectionArgs connection = kq::cli::takeConnectionArgs(rest);
-    const QString usage = QString::fromLatin1(kUsage);
-    if (connection.engine != kq::cli::ConnectionArgs::Engine::Firebird)
-        throw kq::Error(QStringLiteral("usage: kqcli %1").arg(usage));
-    const auto options = kq::cli::CommandOptions::parse(rest, {QStringLiteral("--dir-sistema")});
-    const QString folder = options.single(usage);
-    const QString dirSistema = options.value(QStringLiteral("--dir-sistema"), kq::xml::kDefaultDirXmlSistema);
-    const auto db = kq::cli::openConnection(connection);
-
-    kq::xml::NfeReader reader;
+int runImportXml(const Arguments& args) {
+    const QString dirSistema = args.has(kDirSistema) ? args.value(kDirSistema) : xml::kDefaultDirXmlSistema;
+    const auto db = openConnection(connectionArgs(args));
+    xml::NfeReader reader;
     reader.setBuildsTree(false);
-    kq::xml::ImportRunHooks hooks;
-    hooks.message = [](const QString& text) { kq::cli::err() << text << "\n"; };
-    hooks.written = [](const QString& file, std::int64_t codigo) { kq::cli::out() << codigo << "\t" << file << "\n"; };
-    const int written = kq::xml::importXmlFolder(*db, reader, folder, dirSistema, hooks);
-    kq::cli::err() << written << " documents written\n";
+    xml::ImportRunHooks hooks;
+    hooks.message = [](const QString& text) { err() << text << "\n"; };
+    hooks.written = [](const QString& file, std::int64_t codigo) { out() << codigo << "\t" << file << "\n"; };
+    const int written = xml::importXmlFolder(*db, reader, args.operand(), dirSistema, hooks);
+    err() << written << " documents written\n";
     return 0;
 }
 
-const kq::cli::CommandRegistration registration(
-    {QStringLiteral("import-xml"), QString::fromLatin1(kUsage), run});
+const CommandRegistration registration({
+    .syntax = {.command = QStringLiteral("import-xml"),
+               .options = databaseOptions(Databases::FirebirdOnly)
+                          << Option{.name = kDirSistema, .valueName = QStringLiteral("TEXT")},
+               .operands = Operands::One,
+               .operandName = QStringLiteral("FOLDER"),
+               .operandType = ValueType::Folder},
+    .run = &runImportXml,
+});
 
 }  // namespace
+}  // namespace kq::cli

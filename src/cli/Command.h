@@ -1,24 +1,22 @@
 #pragma once
 
-#include <QStringList>
-#include <QTextStream>
-#include <memory>
+#include "Arguments.h"
+#include "Syntax.h"
 
-class QCoreApplication;
+#include <QList>
+#include <QTextStream>
 
 namespace kq::cli {
 
 // One kqcli command. Each command lives in its own Cmd*.cpp file and registers itself with a static
-// CommandRegistration; main() dispatches on the first argument.
+// CommandRegistration; main() finds it by the first words of the command line ("sql", "dfe status"), reads
+// the rest against its syntax and runs it.
 struct Command {
-    QString name;
-    QString usage;  // one line: "sql (--dbf FOLDER | --fdb DATABASE) ... STATEMENT"
-    // Runs with the arguments after the command name; returns the process exit code. Throwing kq::Error
-    // prints its message on standard error and exits with 1.
-    int (*run)(const QStringList& args);
-    // Optional: makes the application object instead of a QCoreApplication, for a command that draws
-    // (a QGuiApplication); it sees the whole command line.
-    std::unique_ptr<QCoreApplication> (*makeApplication)(int& argc, char** argv) = nullptr;
+    Syntax syntax{};
+    // Returns the process exit code. Throwing kq::Error prints its message on standard error and exits with 1.
+    int (*run)(const Arguments& args) = nullptr;
+    // Whether the run draws (fonts for a PDF), which needs a QGuiApplication instead of a QCoreApplication.
+    bool (*draws)(const Arguments& args) = nullptr;
 };
 
 struct CommandRegistration {

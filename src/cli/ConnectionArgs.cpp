@@ -1,39 +1,28 @@
 #include "ConnectionArgs.h"
 
 #include "base/Error.h"
+#include "dbf/FolderConnection.h"
 #include "firebird/FbConnection.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
 #include "settings/ProgramPaths.h"
 
-#if __has_include("dbf/FolderConnection.h")
-#include "dbf/FolderConnection.h"
-#define KQ_CLI_HAS_DBF 1
-#endif
-
 namespace kq::cli {
 namespace {
 
-QString takeValue(QStringList& args, qsizetype at, const QString& option) {
-    if (at + 1 >= args.size()) throw Error(QStringLiteral("%1 needs a value").arg(option));
-    const QString value = args.at(at + 1);
-    args.remove(at, 2);
-    return value;
-}
+// Constant-initialised: the commands' static registrations read them before this file's dynamic initialisers run.
+constexpr QLatin1String kDbf("--dbf");
+constexpr QLatin1String kFdb("--fdb");
+constexpr QLatin1String kCharset("--charset");
 
 std::unique_ptr<sql::Connection> openDbf(const ConnectionArgs& args) {
-#ifdef KQ_CLI_HAS_DBF
     const settings::IniFile ini(settings::programSettingsPath());
     dbf::FolderOptions options;
     options.codePage = ini.readString(settings::app::kDbfSection, settings::app::kDbfCodePageKey,
                                       settings::app::kDefaultDbfCodePage);
-    auto connection = std::make_unique<dbf::FolderConnection>(
-        dbf::FolderConnection::connectionString(args.target), options);
+    auto connection = std::make_unique<dbf::FolderConnection>(dbf::FolderConnection::connectionString(args.target), options);
     connection->open();
     return connection;
-#else
-    throw Error(QStringLiteral("DBF engine not built"));
-#endif
 }
 
 std::unique_ptr<sql::Connection> openFirebird(const ConnectionArgs& args) {
@@ -50,36 +39,33 @@ std::unique_ptr<sql::Connection> openFirebird(const ConnectionArgs& args) {
 
 }  // namespace
 
-ConnectionArgs takeConnectionArgs(QStringList& args) {
+QList<Option> databaseOptions(Databases databases) {
+    const bool dbfToo = databases == Databases::DbfOrFirebird;
+    QList<Option> options;
+    if (dbfToo)
+        options << Option{.name = kDbf, .valueName = QStringLiteral("FOLDER"), .type = ValueType::Folder, .required = true,
+                          .group = QStringLiteral("database")};
+    options << Option{.name = kFdb, .valueName = QStringLiteral("DATABASE"), .required = true,
+                      .group = dbfToo ? QStringLiteral("database") : QString()}
+            << Option{.name = QStringLiteral("--user"), .valueName = QStringLiteral("USER")}
+            << Option{.name = QStringLiteral("--password-env"), .valueName = QStringLiteral("VAR")}
+            << Option{.name = kCharset, .valueName = QStringLiteral("CHARSET")};
+    return options;
+}
+
+ConnectionArgs connectionArgs(const Arguments& args) {
     ConnectionArgs result;
-    int engines = 0;
-    qsizetype i = 0;
-    while (i < args.size()) {
-        const QString option = args.at(i);
-        if (option == QLatin1String("--dbf") || option == QLatin1String("--fdb")) {
-            result.engine = option == QLatin1String("--dbf") ? ConnectionArgs::Engine::Dbf : ConnectionArgs::Engine::Firebird;
-            result.target = takeValue(args, i, option);
-            ++engines;
-        } else if (option == QLatin1String("--user")) {
-            result.user = takeValue(args, i, option);
-        } else if (option == QLatin1String("--password")) {
-            result.password = takeValue(args, i, option);
-        } else if (option == QLatin1String("--charset")) {
-            result.charset = takeValue(args, i, option);
-        } else {
-            ++i;
-        }
-    }
-    if (engines != 1) throw Error(QStringLiteral("name one database: --dbf FOLDER or --fdb DATABASE"));
+    result.engine = args.has(kDbf) ? ConnectionArgs::Engine::Dbf : ConnectionArgs::Engine::Firebird;
+    result.target = args.value(result.engine == ConnectionArgs::Engine::Dbf ? kDbf : kFdb);
     if (result.target.trimmed().isEmpty()) throw Error(QStringLiteral("the database to open is empty"));
+    result.user = args.value(QStringLiteral("--user"));
+    if (args.has(QStringLiteral("--password-env"))) result.password = passwordFromEnvironment(args);
+    if (args.has(kCharset)) result.charset = args.value(kCharset);
     return result;
 }
 
 QStringList tablesToReorganise(sql::Connection& connection) {
-#ifdef KQ_CLI_HAS_DBF
     if (auto* folder = dynamic_cast<dbf::FolderConnection*>(&connection)) return folder->writtenTablesWithIndexFiles();
-#endif
-    Q_UNUSED(connection);
     return {};
 }
 

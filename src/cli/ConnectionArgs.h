@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Arguments.h"
+#include "Syntax.h"
+
 #include "sql/Connection.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -9,9 +13,15 @@
 
 namespace kq::cli {
 
-// The database a command works on, as given on the command line: "--dbf FOLDER" (a folder of DBF tables) or
-// "--fdb DATABASE" ("path" for the embedded engine or "host[/port]:path"), with the Firebird user,
-// password and character set ("--user", "--password", "--charset").
+// Which databases a command can work on.
+enum class Databases { DbfOrFirebird, FirebirdOnly };
+
+// The options that name a command's database: "--dbf FOLDER" (a folder of DBF tables) or "--fdb DATABASE"
+// ("path" for the embedded engine or "host[/port]:path"), with the Firebird user, the environment variable
+// that holds its password and the character set ("--user", "--password-env", "--charset").
+QList<Option> databaseOptions(Databases databases);
+
+// The database a command works on, as its arguments give it.
 struct ConnectionArgs {
     enum class Engine { Dbf, Firebird };
     Engine engine = Engine::Firebird;
@@ -23,9 +33,8 @@ struct ConnectionArgs {
     std::optional<QString> charset;  // "" is the database's own
 };
 
-// Takes the connection options out of `args`, leaving the others in order. Throws kq::Error when neither or
-// both engines are named, or an option lacks its value.
-ConnectionArgs takeConnectionArgs(QStringList& args);
+// Throws kq::Error when the database named is empty or the password variable is not set.
+ConnectionArgs connectionArgs(const Arguments& args);
 
 // An open connection to the database the arguments name.
 std::unique_ptr<sql::Connection> openConnection(const ConnectionArgs& args);

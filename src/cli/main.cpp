@@ -1,74 +1,85 @@
+// kqcli COMMAND [ARGUMENTS]: finds the command, reads its arguments, makes the application object it needs
+// and runs it.
 #include "Command.h"
 
 #include "base/Error.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
+#include <memory>
 
 namespace kq::cli {
-
 namespace {
-QList<Command>& registry() {
-    static QList<Command> commands;
-    return commands;
-}
-}  // namespace
 
-CommandRegistration::CommandRegistration(Command command) { registry().append(std::move(command)); }
-
-const QList<Command>& registeredCommands() { return registry(); }
-
-QTextStream& out() {
-    static QTextStream stream(stdout);
-    return stream;
+QStringList commandLine(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    return args;
 }
 
-QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
+QStringList words(const Command& command) { return command.syntax.command.split(u' '); }
+
+// The command whose words begin the command line ("sql", "dfe status"), or none.
+const Command* findCommand(const QStringList& args) {
+    const auto& commands = registeredCommands();
+    const auto found = std::find_if(commands.begin(), commands.end(), [&](const Command& command) {
+        const QStringList name = words(command);
+        return args.mid(0, name.size()) == name;
+    });
+    return found == commands.end() ? nullptr : &*found;
 }
-
-}  // namespace kq::cli
-
-namespace {
 
 int usage() {
-    auto& e = kq::cli::err();
-    e << "usage: kqcli COMMAND [ARGUMENTS]\n";
-    auto commands = kq::cli::registeredCommands();
-    std::sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    for (const auto& c : commands) e << "  kqcli " << c.usage << "\n";
-    e.flush();
+    QStringList lines;
+    for (const Command& command : registeredCommands()) lines << command.syntax.usage();
+    lines.sort();
+    err() << "usage: kqcli COMMAND [ARGUMENTS]\n";
+    for (const QString& line : lines) err() << "  kqcli " << line << "\n";
+    err().flush();
     return 2;
 }
 
+int unknownCommand(const QStringList& args) {
+    const auto& commands = registeredCommands();
+    const bool firstWordKnown = std::any_of(commands.begin(), commands.end(),
+                                            [&](const Command& command) { return words(command).first() == args.first(); });
+    err() << "kqcli: unknown command '" << args.mid(0, firstWordKnown ? 2 : 1).join(u' ') << "'\n";
+    return usage();
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(const Command& command, const Arguments& args, int& argc, char** argv) {
+    if (!command.draws || !command.draws(args)) return std::make_unique<QCoreApplication>(argc, argv);
+    // Drawing needs fonts, hence a QGuiApplication; without a display it draws offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int runCommand(const Command& command, const QStringList& rest, int& argc, char** argv) {
+    try {
+        const Arguments args = Arguments::parse(command.syntax, rest);
+        const auto application = makeApplication(command, args, argc, argv);
+        const int code = command.run(args);
+        out().flush();
+        err().flush();
+        return code;
+    } catch (const Error& e) {
+        out().flush();
+        err() << "kqcli " << command.syntax.command << ": " << e.message() << "\n";
+        err().flush();
+        return 1;
+    }
+}
+
 }  // namespace
+}  // namespace kq::cli
 
 int main(int argc, char** argv) {
-    std::unique_ptr<QCoreApplication> application;
-    if (argc > 1) {
-        const QString name = QString::fromLocal8Bit(argv[1]);
-        for (const auto& command : kq::cli::registeredCommands())
-            if (command.name == name && command.makeApplication) application = command.makeApplication(argc, argv);
-    }
-    if (!application) application = std::make_unique<QCoreApplication>(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty()) return usage();
-    const QString name = args.takeFirst();
-    for (const auto& command : kq::cli::registeredCommands()) {
-        if (command.name != name) continue;
-        try {
-            const int code = command.run(args);
-            kq::cli::out().flush();
-            kq::cli::err().flush();
-            return code;
-        } catch (const kq::Error& e) {
-            kq::cli::out().flush();
-            kq::cli::err() << "kqcli " << name << ": " << e.message() << "\n";
-            kq::cli::err().flush();
-            return 1;
-        }
-    }
-    kq::cli::err() << "kqcli: unknown command '" << name << "'\n";
-    return usage();
+    const QStringList args = kq::cli::commandLine(argc, argv);
+    if (args.isEmpty()) return kq::cli::usage();
+    const kq::cli::Command* command = kq::cli::findCommand(args);
+    if (!command) return kq::cli::unknownCommand(args);
+    return kq::cli::runCommand(*command, args.mid(kq::cli::words(*command).size()), argc, argv);
 }

@@ -1,40 +1,28 @@
-#include "TestPaths.h"
+#include "KqcliRun.h"
 #include "VerifyFixtures.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using kq::test::KqcliRun;
 
 // kqcli verify-xml as support staff run it: the totals on standard output, errors with a non-zero exit.
 class TestVerifyXmlCli : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    QString kqcli_;
     QString folder_;
 
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
     // Runs kqcli without a display, as on a server.
-    Run kqcli(const QStringList& args) {
-        QProcess process;
+    static KqcliRun kqcli(const QStringList& args) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(name));
-        process.setProcessEnvironment(env);
-        process.start(kqcli_, QStringList{QStringLiteral("verify-xml")} + args);
-        if (!process.waitForFinished(120000)) return {};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return kq::test::runKqcli(QStringList{QStringLiteral("verify-xml")} + args, env, {});
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        kqcli_ = kq::test::buildDir() + QStringLiteral("/src/cli/kqcli");
-        if (!QFileInfo(kqcli_).isExecutable()) QSKIP("kqcli is not built");
+        if (!QFileInfo(kq::test::kqcliPath()).isExecutable()) QSKIP("kqcli is not built");
         folder_ = dir_.filePath(QStringLiteral("xml"));
         kq::test::writeVerificationFolder(folder_, {QStringLiteral("65;10;100;10.00;2026-11-10;2026-11-10"),
                                                     QStringLiteral("65;10;100;12.50;2026-11-11;2026-11-11"),
@@ -64,7 +52,7 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        const Run run = kqcli(QStringList{folder_} + args);
+        const KqcliRun run = kqcli(QStringList{folder_} + args);
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.out, out);
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
@@ -83,7 +71,7 @@ private Q_SLOTS:
 
     void writesTheReportWithoutADisplay() {
         const QString pdf = dir_.filePath(QStringLiteral("relatorio.pdf"));
-        const Run run = kqcli({folder_, QStringLiteral("--from"), QStringLiteral("01/11/2026"), QStringLiteral("--to"),
+        const KqcliRun run = kqcli({folder_, QStringLiteral("--from"), QStringLiteral("01/11/2026"), QStringLiteral("--to"),
                                QStringLiteral("30/11/2026"), QStringLiteral("--pdf"), pdf});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains(QStringLiteral("1 page(s)")), qPrintable(run.err));

@@ -50,7 +50,8 @@ QString resolveComponents(const QString& base, const QString& rest) {
         else if (path.endsWith(QLatin1Char('/'))) path += name;
         else path += QLatin1Char('/') + name;
     }
-    return path.isEmpty() ? base : QDir::cleanPath(path);
+    if (!path.isEmpty()) return QDir::cleanPath(path);
+    return base.isEmpty() ? QStringLiteral(".") : base;  // "." (or "./") is the current folder, not no folder
 }
 
 }  // namespace

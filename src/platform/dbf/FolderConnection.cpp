@@ -1,31 +1,13 @@
 #include "dbf/FolderConnection.h"
 
 #include "base/Error.h"
+#include "base/PathMap.h"
 #include "dbf/ConnectionString.h"
 #include "dbf/SqlEngine.h"
-
-#if __has_include("base/PathMap.h")
-#include "base/PathMap.h"
-#define KQ_DBF_HAS_PATHMAP 1
-#endif
 
 #include <QDir>
 
 namespace kq::dbf {
-
-namespace {
-
-QString localPath(const QString& path) {
-#ifdef KQ_DBF_HAS_PATHMAP
-    return kq::paths::toLocal(path);
-#else
-    QString local = path;
-    local.replace(u'\\', u'/');
-    return local;
-#endif
-}
-
-}  // namespace
 
 FolderConnection::FolderConnection(const QString& connectionString, FolderOptions options)
     : connectionString_(connectionString), options_(std::move(options)) {}
@@ -46,16 +28,16 @@ void FolderConnection::setOptions(const FolderOptions& options) {
 
 QString FolderConnection::folder() const {
     if (connectionString_.isEmpty()) return {};
-    return localPath(ConnectionString::parse(connectionString_).dataSource);
+    return kq::paths::toLocal(ConnectionString::parse(connectionString_).dataSource);
 }
 
 void FolderConnection::open() {
     close();
     const QString dir = folder();
-    if (dir.isEmpty()) throw Error(QStringLiteral("The DBF connection has no folder to open"));
+    if (dir.isEmpty()) throw Error(QStringLiteral("A conexão DBF não indica a pasta das tabelas"));
     const QFileInfo info(dir);
     if (!info.exists() || !info.isDir())
-        throw Error(QStringLiteral("The DBF folder \"%1\" does not exist").arg(dir));
+        throw Error(QStringLiteral("A pasta DBF \"%1\" não existe").arg(dir));
     engine_ = std::make_unique<SqlEngine>(info.absoluteFilePath(), options_);
 }
 

@@ -54,6 +54,21 @@ private Q_SLOTS:
 #endif
     }
 
+    void relativePathStaysRelative_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("local");
+        QTest::newRow("current folder") << "." << ".";
+        QTest::newRow("current folder with a slash") << ".\\" << ".";
+        QTest::newRow("subfolder") << "dados\\estoque" << "dados/estoque";
+    }
+    void relativePathStaysRelative() {
+        QFETCH(QString, path);
+        QFETCH(QString, local);
+#ifndef Q_OS_WIN
+        QCOMPARE(toLocal(path), local);
+#endif
+    }
+
     void defaultDriveFolder() {
         resetDriveFolders();
         QCOMPARE(driveFolder(QLatin1Char('D')), QDir::homePath() + QStringLiteral("/kq/d"));
