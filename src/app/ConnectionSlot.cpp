@@ -5,7 +5,7 @@
 namespace kq::app {
 
 void ConnectionSlot::replace(std::unique_ptr<sql::Connection> connection) {
-    if (connection_) connection_->close();
+    close();
     connection_ = std::move(connection);
 }
 
@@ -14,30 +14,32 @@ sql::Connection& ConnectionSlot::required() const {
     return *connection_;
 }
 
-void ConnectionSlot::open() { required().open(); }
+void ConnectionSlot::openSession() { required().open(); }
 
-void ConnectionSlot::close() {
+void ConnectionSlot::closeSession() {
     if (connection_) connection_->close();
 }
 
-bool ConnectionSlot::isOpen() const { return connection_ && connection_->isOpen(); }
+bool ConnectionSlot::sessionOpen() const { return connection_ && connection_->isOpen(); }
 
-QString ConnectionSlot::description() const { return connection_ ? connection_->description() : QString(); }
+QString ConnectionSlot::target() const {
+    return connection_ ? connection_->description() : QStringLiteral("%1 (não configurada)").arg(role_);
+}
 
-std::unique_ptr<sql::ResultSet> ConnectionSlot::query(const QString& sql, const sql::Params& params,
-                                                      sql::ParamStyle style) {
+std::unique_ptr<sql::ResultSet> ConnectionSlot::runQuery(const QString& sql, const sql::Params& params,
+                                                         sql::ParamStyle style) {
     return required().query(sql, params, style);
 }
 
-std::int64_t ConnectionSlot::execute(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
+std::int64_t ConnectionSlot::runCommand(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
     return required().execute(sql, params, style);
 }
 
-void ConnectionSlot::beginTransaction() { required().beginTransaction(); }
-void ConnectionSlot::commit() { required().commit(); }
-void ConnectionSlot::rollback() { required().rollback(); }
-bool ConnectionSlot::inTransaction() const { return connection_ && connection_->inTransaction(); }
+void ConnectionSlot::beginEngineTransaction() { required().beginTransaction(); }
+void ConnectionSlot::commitEngineTransaction() { required().commit(); }
+void ConnectionSlot::rollbackEngineTransaction() { required().rollback(); }
+bool ConnectionSlot::engineTransactionOpen() const { return connection_ && connection_->inTransaction(); }
 
-QList<sql::Column> ConnectionSlot::tableFields(const QString& table) { return required().tableFields(table); }
+QList<sql::Column> ConnectionSlot::readTableFields(const QString& table) { return required().tableFields(table); }
 
 }  // namespace kq::app

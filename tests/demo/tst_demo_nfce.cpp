@@ -188,7 +188,7 @@ private Q_SLOTS:
         QTest::newRow("missing database") << QStringList{"--fdb", "@ROOT@/nada.fdb", "SELECT 1 FROM RDB$DATABASE"} << "I/O error";
         QTest::newRow("number that is none") << QStringList{"--fdb", "@DB@", "-n", "V=12x", "SELECT :V FROM RDB$DATABASE"} << "\"12x\" is not a number";
         QTest::newRow("no database named") << QStringList{"SELECT 1"} << "--fdb";
-        QTest::newRow("parameter without value") << QStringList{"--fdb", "@DB@", "SELECT 1 FROM RDB$DATABASE WHERE 1 = :X"} << ":X has no value";
+        QTest::newRow("parameter without value") << QStringList{"--fdb", "@DB@", "SELECT 1 FROM RDB$DATABASE WHERE 1 = :X"} << "O parâmetro :X não tem valor";
     }
     void kqcliSqlErrors() {
         QFETCH(QStringList, args);

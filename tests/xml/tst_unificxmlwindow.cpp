@@ -36,24 +36,23 @@ template <typename T> T* child(QWidget& window, const char* name) {
 
 // The window uses no database: a connection that is never opened stands in for the three.
 class UnusedConnection : public kq::sql::Connection {
-public:
-    void open() override { fail(); }
-    void close() override {}
-    bool isOpen() const override { return false; }
-    QString description() const override { return {}; }
-    std::unique_ptr<kq::sql::ResultSet> query(const QString&, const kq::sql::Params&, kq::sql::ParamStyle) override {
+    void openSession() override { fail(); }
+    void closeSession() override {}
+    bool sessionOpen() const override { return false; }
+    QString target() const override { return {}; }
+    std::unique_ptr<kq::sql::ResultSet> runQuery(const QString&, const kq::sql::Params&, kq::sql::ParamStyle) override {
         fail();
         return {};
     }
-    std::int64_t execute(const QString&, const kq::sql::Params&, kq::sql::ParamStyle) override {
+    std::int64_t runCommand(const QString&, const kq::sql::Params&, kq::sql::ParamStyle) override {
         fail();
         return 0;
     }
-    void beginTransaction() override { fail(); }
-    void commit() override { fail(); }
-    void rollback() override { fail(); }
-    bool inTransaction() const override { return false; }
-    QList<kq::sql::Column> tableFields(const QString&) override {
+    void beginEngineTransaction() override { fail(); }
+    void commitEngineTransaction() override { fail(); }
+    void rollbackEngineTransaction() override { fail(); }
+    bool engineTransactionOpen() const override { return false; }
+    QList<kq::sql::Column> readTableFields(const QString&) override {
         fail();
         return {};
     }

@@ -12,7 +12,7 @@ namespace kq::dbf {
 FolderConnection::FolderConnection(const QString& connectionString, FolderOptions options)
     : connectionString_(connectionString), options_(std::move(options)) {}
 
-FolderConnection::~FolderConnection() = default;
+FolderConnection::~FolderConnection() { close(); }
 
 QString FolderConnection::connectionString(const QString& folder) { return ConnectionString::build(folder); }
 
@@ -31,8 +31,7 @@ QString FolderConnection::folder() const {
     return kq::paths::toLocal(ConnectionString::parse(connectionString_).dataSource);
 }
 
-void FolderConnection::open() {
-    close();
+void FolderConnection::openSession() {
     const QString dir = folder();
     if (dir.isEmpty()) throw Error(QStringLiteral("A conexão DBF não indica a pasta das tabelas"));
     const QFileInfo info(dir);
@@ -41,41 +40,37 @@ void FolderConnection::open() {
     engine_ = std::make_unique<SqlEngine>(info.absoluteFilePath(), options_);
 }
 
-void FolderConnection::close() { engine_.reset(); }
+void FolderConnection::closeSession() { engine_.reset(); }
 
-bool FolderConnection::isOpen() const { return engine_ != nullptr; }
+bool FolderConnection::sessionOpen() const { return engine_ != nullptr; }
 
-QString FolderConnection::description() const {
-    if (connectionString_.isEmpty()) return QStringLiteral("DBF (no folder)");
+QString FolderConnection::target() const {
+    if (connectionString_.isEmpty()) return QStringLiteral("DBF (sem pasta)");
     return folder();
 }
 
-SqlEngine& FolderConnection::engine() {
-    if (!engine_)
-        throw Error(QStringLiteral("The DBF connection to \"%1\" is not open").arg(description()));
+SqlEngine& FolderConnection::engine() const {
+    if (!engine_) throw Error(QStringLiteral("A conexão com %1 não está aberta.").arg(description()));
     return *engine_;
 }
 
-std::unique_ptr<sql::ResultSet> FolderConnection::query(const QString& sql, const sql::Params& params,
-                                                         sql::ParamStyle style) {
+std::unique_ptr<sql::ResultSet> FolderConnection::runQuery(const QString& sql, const sql::Params& params,
+                                                           sql::ParamStyle style) {
     return engine().query(sql, params, style);
 }
 
-std::int64_t FolderConnection::execute(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
+std::int64_t FolderConnection::runCommand(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
     return engine().execute(sql, params, style);
 }
 
-void FolderConnection::beginTransaction() { engine().beginTransaction(); }
-void FolderConnection::commit() { engine().commit(); }
-void FolderConnection::rollback() { engine().rollback(); }
-bool FolderConnection::inTransaction() const { return engine_ && engine_->inTransaction(); }
+void FolderConnection::beginEngineTransaction() { engine().beginTransaction(); }
+void FolderConnection::commitEngineTransaction() { engine().commit(); }
+void FolderConnection::rollbackEngineTransaction() { engine().rollback(); }
+bool FolderConnection::engineTransactionOpen() const { return engine_ && engine_->inTransaction(); }
 
-QList<sql::Column> FolderConnection::tableFields(const QString& table) { return engine().tableFields(table); }
+QList<sql::Column> FolderConnection::readTableFields(const QString& table) { return engine().tableFields(table); }
 
-QStringList FolderConnection::tableNames() const {
-    if (!engine_) throw Error(QStringLiteral("The DBF connection to \"%1\" is not open").arg(description()));
-    return engine_->tableNames();
-}
+QStringList FolderConnection::tableNames() const { return engine().tableNames(); }
 
 std::unique_ptr<sql::ResultSet> FolderConnection::openTable(const QString& table) {
     return engine().openTable(table);

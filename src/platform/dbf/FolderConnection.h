@@ -38,23 +38,6 @@ public:
     // The local folder the connection string names (a Windows path mapped to this machine).
     QString folder() const;
 
-    void open() override;
-    void close() override;
-    bool isOpen() const override;
-    QString description() const override;
-
-    std::unique_ptr<sql::ResultSet> query(const QString& sql, const sql::Params& params,
-                                          sql::ParamStyle style = sql::ParamStyle::Named) override;
-    std::int64_t execute(const QString& sql, const sql::Params& params,
-                         sql::ParamStyle style = sql::ParamStyle::Named) override;
-
-    void beginTransaction() override;
-    void commit() override;
-    void rollback() override;
-    bool inTransaction() const override;
-
-    QList<sql::Column> tableFields(const QString& table) override;
-
     // The tables of the folder, by file name without ".dbf", sorted.
     QStringList tableNames() const;
     // Every live record of a table, all fields, in record order.
@@ -65,7 +48,20 @@ public:
     QStringList writtenTablesWithIndexFiles() const;
 
 private:
-    SqlEngine& engine();
+    void openSession() override;
+    void closeSession() override;
+    bool sessionOpen() const override;
+    QString target() const override;
+    std::unique_ptr<sql::ResultSet> runQuery(const QString& sql, const sql::Params& params,
+                                             sql::ParamStyle style) override;
+    std::int64_t runCommand(const QString& sql, const sql::Params& params, sql::ParamStyle style) override;
+    void beginEngineTransaction() override;
+    void commitEngineTransaction() override;
+    void rollbackEngineTransaction() override;
+    bool engineTransactionOpen() const override;
+    QList<sql::Column> readTableFields(const QString& table) override;
+
+    SqlEngine& engine() const;
 
     QString connectionString_;
     FolderOptions options_;

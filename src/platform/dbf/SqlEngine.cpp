@@ -59,6 +59,9 @@ struct SqlEngine::Impl {
     bool statementWrites = false;
     int activeStatements = 0;
     bool transaction = false;
+    // A writing statement failed inside the transaction: its own writes cannot be undone apart from the
+    // earlier statements', so the transaction can only be rolled back.
+    bool transactionFailed = false;
     QSet<QString> indexedWrites;
 
     // Prepared statements by their text, reused while not running: a loop of per-product statements then
@@ -77,10 +80,7 @@ struct SqlEngine::Impl {
         if (db) sqlite3_close_v2(db);
     }
 
-    [[noreturn]] void sqlError(const QString& statement) const {
-        throw Error(QStringLiteral("%1\nStatement: %2")
-                        .arg(QString::fromUtf8(sqlite3_errmsg(db)), statement.simplified().left(300)));
-    }
+    [[noreturn]] void sqlError() const { throw Error(QString::fromUtf8(sqlite3_errmsg(db))); }
 
     // Makes every DBF file of the folder a table; answers whether a new one was found.
     bool scanFolder() {
@@ -157,7 +157,7 @@ struct SqlEngine::Impl {
         if (cached != statementCache.end() && !cached->busy) {
             sqlite3_reset(cached->stmt);
             sqlite3_clear_bindings(cached->stmt);
-            bindAll(cached->stmt, cached->names, params, statement);
+            bindAll(cached->stmt, cached->names, params);
             cached->busy = true;
             return cached->stmt;
         }
@@ -181,18 +181,17 @@ struct SqlEngine::Impl {
                     missing.startsWith(QStringLiteral("temp."), Qt::CaseInsensitive))
                     missing = missing.section(u'.', 1);
                 if (brokenTables.contains(tableKey(missing))) throw Error(brokenTables.value(tableKey(missing)));
-                throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"\nStatement: %3")
-                                .arg(missing, folder, statement.simplified().left(300)));
+                throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"").arg(missing, folder));
             }
-            sqlError(statement);
+            sqlError();
         }
-        if (!stmt) throw Error(QStringLiteral("The statement is empty"));
+        if (!stmt) throw Error(QStringLiteral("O comando está vazio."));
         if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
             sqlite3_finalize(stmt);
-            throw Error(QStringLiteral("Only one statement can run at a time\nStatement: %1").arg(statement.simplified().left(300)));
+            throw Error(QStringLiteral("Só um comando é executado de cada vez."));
         }
         try {
-            bindAll(stmt, names, params, statement);
+            bindAll(stmt, names, params);
         } catch (...) {
             sqlite3_finalize(stmt);
             throw;
@@ -214,13 +213,9 @@ struct SqlEngine::Impl {
         sqlite3_finalize(stmt);
     }
 
-    void bindAll(sqlite3_stmt* stmt, const QStringList& names, const sql::Params& params, const QString& statement) {
-        for (int i = 0; i < names.size(); ++i) {
-            if (!params.contains(names[i]))
-                throw Error(QStringLiteral("The parameter :%1 has no value\nStatement: %2")
-                                .arg(names[i], statement.simplified().left(300)));
-            bind(stmt, i + 1, params.value(names[i]));
-        }
+    static void bindAll(sqlite3_stmt* stmt, const QStringList& names, const sql::Params& params) {
+        params.requireAll(names);
+        for (int i = 0; i < names.size(); ++i) bind(stmt, i + 1, params.value(names[i]));
     }
 
     static void bind(sqlite3_stmt* stmt, int index, const sql::Value& v) {
@@ -253,6 +248,7 @@ struct SqlEngine::Impl {
     }
 
     void endWrites(bool succeeded) {
+        if (transaction && !succeeded && !writeTouched.empty()) transactionFailed = true;
         for (TableHandle* h : writeTouched) {
             h->setCapturing(false);
             if (!transaction) finishHandle(h, succeeded);
@@ -266,6 +262,15 @@ struct SqlEngine::Impl {
         if (h->wasWritten() && h->isOpen() && h->table().hasIndexFiles()) indexedWrites.insert(h->name());
     }
 
+    // Ends the writes of every statement of the transaction, kept or undone, and closes the files.
+    void endTransaction(bool succeeded) {
+        transaction = false;
+        transactionFailed = false;
+        for (TableHandle* h : openHandles) finishHandle(h, succeeded);
+        ++activeStatements;
+        endStatement();
+    }
+
     void endStatement() {
         if (--activeStatements > 0 || transaction) return;
         for (TableHandle* h : openHandles) h->closeFile();
@@ -275,8 +280,8 @@ struct SqlEngine::Impl {
 
 class DbfResultSet : public sql::ResultSet {
 public:
-    DbfResultSet(std::shared_ptr<SqlEngine::Impl> engine, sqlite3_stmt* stmt, const QString& statement)
-        : engine_(std::move(engine)), stmt_(stmt), statement_(statement) {
+    DbfResultSet(std::shared_ptr<SqlEngine::Impl> engine, sqlite3_stmt* stmt)
+        : engine_(std::move(engine)), stmt_(stmt) {
         engine_->beginStatement(stmt_);
         const bool done = !step(false);
         const int n = sqlite3_column_count(stmt_);
@@ -313,7 +318,7 @@ private:
         }
         const QString message = QString::fromUtf8(sqlite3_errmsg(engine_->db));
         finish(false);
-        throw Error(QStringLiteral("%1\nStatement: %2").arg(message, statement_.simplified().left(300)));
+        throw Error(message);
     }
 
     void finish(bool succeeded) {
@@ -326,7 +331,6 @@ private:
 
     std::shared_ptr<SqlEngine::Impl> engine_;
     sqlite3_stmt* stmt_;
-    QString statement_;
     bool hasRow_ = false;
     std::vector<ResultColumn> described_;
     QList<sql::Column> columns_;
@@ -358,46 +362,43 @@ SqlEngine::~SqlEngine() = default;
 
 std::unique_ptr<sql::ResultSet> SqlEngine::query(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
     sqlite3_stmt* stmt = d->prepare(sql, params, style);
-    return std::make_unique<DbfResultSet>(d, stmt, sql);
+    return std::make_unique<DbfResultSet>(d, stmt);
 }
 
+// A statement that writes answers the rows it inserted, updated or deleted (none for one that only changes
+// the schema); one that reads answers the rows it gave.
 std::int64_t SqlEngine::execute(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
     sqlite3_stmt* stmt = d->prepare(sql, params, style);
     const bool readOnly = sqlite3_stmt_readonly(stmt);
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(d->db);
     d->beginStatement(stmt);
+    std::int64_t rows = 0;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) ++rows;
     const bool ok = rc == SQLITE_DONE;
     const QString message = ok ? QString() : QString::fromUtf8(sqlite3_errmsg(d->db));
-    const std::int64_t changed = readOnly ? -1 : sqlite3_changes64(d->db);
+    const std::int64_t changed = readOnly ? rows : sqlite3_total_changes64(d->db) - changesBefore;
     d->endWrites(ok);
     d->release(stmt);
     d->endStatement();
-    if (!ok) throw Error(QStringLiteral("%1\nStatement: %2").arg(message, sql.simplified().left(300)));
+    if (!ok) throw Error(message);
     return changed;
 }
 
-void SqlEngine::beginTransaction() {
-    if (d->transaction) throw Error(QStringLiteral("A transaction is already open on \"%1\"").arg(d->folder));
-    d->transaction = true;
-}
+// The connection calls these only outside a transaction (begin) or inside one (commit, rollback).
+void SqlEngine::beginTransaction() { d->transaction = true; }
 
 void SqlEngine::commit() {
-    if (!d->transaction) return;
-    d->transaction = false;
-    for (TableHandle* h : d->openHandles) d->finishHandle(h, true);
-    ++d->activeStatements;
-    d->endStatement();
+    if (d->transactionFailed) {
+        d->endTransaction(false);
+        throw Error(QStringLiteral("Um comando falhou dentro da transação em \"%1\" e a transação inteira foi "
+                                   "desfeita: nada dela foi gravado.")
+                        .arg(d->folder));
+    }
+    d->endTransaction(true);
 }
 
-void SqlEngine::rollback() {
-    if (!d->transaction) return;
-    d->transaction = false;
-    for (TableHandle* h : d->openHandles) d->finishHandle(h, false);
-    ++d->activeStatements;
-    d->endStatement();
-}
+void SqlEngine::rollback() { d->endTransaction(false); }
 
 bool SqlEngine::inTransaction() const { return d->transaction; }
 

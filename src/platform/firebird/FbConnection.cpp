@@ -23,7 +23,7 @@ Charset charsetFromName(const QString& name) {
     if (key == QLatin1String("NONE")) return Charset::None;
     if (key == QLatin1String("UTF8")) return Charset::Utf8;
     if (kq::codepage::fromName(name) == kq::codepage::CodePage::Cp1252) return Charset::Win1252;
-    throw Error(QStringLiteral("unknown Firebird character set \"%1\" (use DEFAULT, NONE, WIN1252 or UTF8)").arg(name));
+    throw Error(QStringLiteral("Conjunto de caracteres Firebird desconhecido: \"%1\" (use DEFAULT, NONE, WIN1252 ou UTF8)").arg(name));
 }
 
 QString charsetName(Charset charset) {
@@ -87,7 +87,11 @@ Ref<Firebird::IXpbBuilder> connectionBlock(Status& status, const ConnectionSetti
 
 }  // namespace
 
-struct FbConnection::Session {
+namespace detail {
+
+class StreamedRows;
+
+struct Session {
     Ref<Firebird::IAttachment> attachment;
     Ref<Firebird::ITransaction> transaction;  // the caller's, between beginTransaction and commit/rollback
     Charset charset = Charset::None;
@@ -98,7 +102,7 @@ struct FbConnection::Session {
 // The rows of a SELECT read as the caller walks them, so that a million-row result does not sit in memory
 // at once. Its read-only transaction ends when the last row has been read, when the result is dropped, or
 // when the connection closes.
-class FbConnection::StreamedRows : public sql::ResultSet {
+class StreamedRows : public sql::ResultSet {
 public:
     StreamedRows(Session& session, Ref<Firebird::ITransaction> transaction, Ref<Firebird::IStatement> statement,
                  Ref<Firebird::IMessageMetadata> metadata, Ref<Firebird::IResultSet> cursor)
@@ -131,7 +135,7 @@ public:
         return false;
     }
 
-    // Closes the cursor and ends the read-only transaction; called at the end of the rows and by close().
+    // Closes the cursor and ends the read-only transaction; called at the end of the rows and on closing.
     void finish() {
         if (!session_) return;
         Status status;
@@ -165,110 +169,17 @@ private:
     Ref<Firebird::IResultSet> cursor_;
 };
 
-struct FbConnection::Outcome {
-    QList<sql::Column> columns;
-    std::vector<sql::Row> rows;
-    std::int64_t affected = 0;
-    std::unique_ptr<sql::ResultSet> stream;  // set instead of rows for a streamed SELECT
-};
-
-FbConnection::FbConnection(ConnectionSettings settings) : settings_(std::move(settings)) {}
-
-FbConnection::~FbConnection() { close(); }
-
-void FbConnection::createDatabase(const ConnectionSettings& settings, const QString& defaultCharset, bool forcedWrites) {
-    static const QRegularExpression namePattern(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (!namePattern.match(defaultCharset).hasMatch())
-        throw Error(QStringLiteral("\"%1\" is no character set name").arg(defaultCharset));
-    const QString target = attachTarget(settings);
-    Status status;
-    try {
-        auto dpb = connectionBlock(status, settings, QStringLiteral("NONE"));
-        dpb->insertString(&status, isc_dpb_set_db_charset, defaultCharset.toLatin1().constData());
-        dpb->insertInt(&status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
-        dpb->insertInt(&status, isc_dpb_force_write, forcedWrites ? 1 : 0);
-        Ref<Firebird::IProvider> provider(master()->getDispatcher());
-        Ref<Firebird::IAttachment> attachment(provider->createDatabase(
-            &status, QFile::encodeName(target).constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
-        attachment->detach(&status);
-        (void)attachment.release();  // detach() released it
-    } catch (const Firebird::FbException& e) {
-        throw Error(QStringLiteral("Could not create the Firebird database %1: %2").arg(target, statusText(e)));
-    }
-}
-
-void FbConnection::attach(Charset charset) {
-    auto session = std::make_unique<Session>();
-    session->charset = charset;
-    session->codec = codecFor(charset);
-    Status status;
-    try {
-        auto dpb = connectionBlock(status, settings_, charsetName(charset));
-        Ref<Firebird::IProvider> provider(master()->getDispatcher());
-        session->attachment.reset(provider->attachDatabase(&status, QFile::encodeName(attachTarget(settings_)).constData(),
-                                                           dpb->getBufferLength(&status), dpb->getBuffer(&status)));
-    } catch (const Firebird::FbException& e) {
-        throw Error(QStringLiteral("Could not open the Firebird database %1: %2").arg(description(), statusText(e)));
-    }
-    session_ = std::move(session);
-}
-
-void FbConnection::open() {
-    close();
-    if (settings_.charset != Charset::DatabaseDefault) {
-        attach(settings_.charset);
-        return;
-    }
-    // Read the database's own character set over a NONE connection, then speak it: WIN1252 as is, anything
-    // else (other than NONE) as UTF8, which the engine converts to and from every character set.
-    attach(Charset::None);
-    const QString own = databaseCharset();
-    if (own == QLatin1String("NONE")) return;
-    close();
-    attach(own == QLatin1String("WIN1252") ? Charset::Win1252 : Charset::Utf8);
-}
-
-QString FbConnection::databaseCharset() {
-    auto rows = query(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"), {});
-    sql::Row row;
-    const QString name = rows->fetch(row) ? row.at(0).toText().trimmed() : QString();
-    return name.isEmpty() ? QStringLiteral("NONE") : name;
-}
-
-void FbConnection::close() {
-    if (!session_) return;
-    while (!session_->streams.empty()) session_->streams.back()->finish();
-    auto session = std::move(session_);
-    Status status;
-    try {
-        if (session->transaction) {
-            session->transaction->rollback(&status);
-            (void)session->transaction.release();
-        }
-        session->attachment->detach(&status);
-        (void)session->attachment.release();
-    } catch (const Firebird::FbException&) {
-        // The references still held are released below; the engine then drops the attachment itself.
-    }
-}
-
-bool FbConnection::isOpen() const { return session_ != nullptr; }
-
-Charset FbConnection::activeCharset() const { return session_ ? session_->charset : settings_.charset; }
-
-QString FbConnection::description() const { return attachTarget(settings_); }
-
-void FbConnection::requireOpen() const {
-    if (!session_) throw Error(QStringLiteral("the Firebird database %1 is not open").arg(description()));
-}
+}  // namespace detail
 
 namespace {
 
-QString statementForMessage(const QString& sql) {
-    QString text = sql.simplified();
-    if (text.size() > 200) text = text.left(200) + QStringLiteral("...");
-    return text;
-}
+// What a statement gave: its rows (all read), or a stream for an auto-commit SELECT, and the count.
+struct Outcome {
+    QList<sql::Column> columns;
+    std::vector<sql::Row> rows;
+    std::int64_t affected = 0;
+    std::unique_ptr<sql::ResultSet> stream;
+};
 
 bool isCursorStatement(unsigned type) {
     return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
@@ -287,139 +198,237 @@ bool isTransactionStatement(unsigned type) {
            type == isc_info_sql_stmt_rollback;
 }
 
-}  // namespace
-
-FbConnection::Outcome FbConnection::run(const QString& sql, const sql::Params& params, sql::ParamStyle style,
-                                        bool wantRows) {
-    requireOpen();
-    const sql::PositionalSql positional =
-        style == sql::ParamStyle::Named ? sql::toPositional(sql) : sql::PositionalSql{sql, {}};
-    const auto text = session_->codec.tryEncode(positional.sql);
-    if (!text)
-        throw Error(QStringLiteral("Cannot transliterate character between character sets - the statement holds "
-                                   "\"%1\", which the connection's character set cannot carry")
-                        .arg(session_->codec.firstUnencodable(positional.sql)));
-
-    Firebird::IAttachment* attachment = session_->attachment.get();
+Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment, const unsigned char* tpb, unsigned size) {
     Status status;
-    Ref<Firebird::ITransaction> own;
+    return attachment->startTransaction(&status, size, tpb);
+}
+
+void commitAndRelease(Ref<Firebird::ITransaction>& transaction) {
+    Status status;
+    transaction->commit(&status);
+    (void)transaction.release();  // commit() released it
+}
+
+// An auto-commit SELECT: read from a read-only snapshot as the caller walks the rows.
+std::unique_ptr<sql::ResultSet> openStream(Session& session, Ref<Firebird::IStatement> statement,
+                                           const sql::PositionalSql& positional, const sql::Params& params) {
+    Status status;
+    Firebird::IAttachment* attachment = session.attachment.get();
+    Ref<Firebird::ITransaction> snapshot(startTransaction(attachment, kStreamTpb, sizeof kStreamTpb));
+    Ref<Firebird::IMessageMetadata> described(statement->getInputMetadata(&status));
+    InputMessage input(attachment, snapshot.get(), described.get(), positional.names, params, session.codec);
+    Ref<Firebird::IMessageMetadata> outputMetadata(statement->getOutputMetadata(&status));
+    Ref<Firebird::IResultSet> cursor(
+        statement->openCursor(&status, snapshot.get(), input.metadata(), input.buffer(), outputMetadata.get(), 0));
+    return std::make_unique<StreamedRows>(session, std::move(snapshot), std::move(statement),
+                                          std::move(outputMetadata), std::move(cursor));
+}
+
+// Runs a prepared statement in `transaction` and reads all it answers (only counted when !wantRows).
+Outcome runIn(Session& session, Firebird::ITransaction* transaction, Firebird::IStatement* statement, unsigned type,
+              const sql::PositionalSql& positional, const sql::Params& params, bool wantRows) {
+    Status status;
+    Firebird::IAttachment* attachment = session.attachment.get();
+    Ref<Firebird::IMessageMetadata> described(statement->getInputMetadata(&status));
+    InputMessage input(attachment, transaction, described.get(), positional.names, params, session.codec);
+    Ref<Firebird::IMessageMetadata> outputMetadata(statement->getOutputMetadata(&status));
+    OutputRow output(outputMetadata.get(), session.codec);
     Outcome outcome;
-    try {
-        if (!session_->transaction)
-            own.reset(attachment->startTransaction(&status, sizeof kAutoCommitTpb, kAutoCommitTpb));
-        Firebird::ITransaction* transaction = own ? own.get() : session_->transaction.get();
-
-        Ref<Firebird::IStatement> statement(attachment->prepare(&status, transaction, unsigned(text->size()),
-                                                                text->constData(), SQL_DIALECT_V6,
-                                                                Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-        const unsigned type = statement->getType(&status);
-        if (isTransactionStatement(type))
-            throw Error(QStringLiteral("transaction statements are not run here: each statement commits on its own"));
-
-        if (wantRows && own && type == isc_info_sql_stmt_select) {
-            // Auto-commit SELECT: read it from a read-only snapshot as the caller walks the rows.
-            own->commit(&status);
-            (void)own.release();
-            Ref<Firebird::ITransaction> snapshot(attachment->startTransaction(&status, sizeof kStreamTpb, kStreamTpb));
-            Ref<Firebird::IMessageMetadata> described(statement->getInputMetadata(&status));
-            InputMessage input(attachment, snapshot.get(), described.get(), positional.names, params, session_->codec);
-            Ref<Firebird::IMessageMetadata> outputMetadata(statement->getOutputMetadata(&status));
-            Ref<Firebird::IResultSet> cursor(statement->openCursor(&status, snapshot.get(), input.metadata(),
-                                                                   input.buffer(), outputMetadata.get(), 0));
-            outcome.stream = std::make_unique<StreamedRows>(*session_, std::move(snapshot), std::move(statement),
-                                                            std::move(outputMetadata), std::move(cursor));
-            return outcome;
+    outcome.columns = output.columns();
+    if (isCursorStatement(type)) {
+        Ref<Firebird::IResultSet> cursor(
+            statement->openCursor(&status, transaction, input.metadata(), input.buffer(), outputMetadata.get(), 0));
+        while (cursor->fetchNext(&status, output.buffer()) == Firebird::IStatus::RESULT_OK) {
+            if (wantRows) outcome.rows.push_back(output.read(attachment, transaction));
+            ++outcome.affected;
         }
-
-        Ref<Firebird::IMessageMetadata> described(statement->getInputMetadata(&status));
-        InputMessage input(attachment, transaction, described.get(), positional.names, params, session_->codec);
-        Ref<Firebird::IMessageMetadata> outputMetadata(statement->getOutputMetadata(&status));
-        OutputRow output(outputMetadata.get(), session_->codec);
-        outcome.columns = output.columns();
-
-        if (isCursorStatement(type)) {
-            Ref<Firebird::IResultSet> cursor(statement->openCursor(&status, transaction, input.metadata(),
-                                                                   input.buffer(), outputMetadata.get(), 0));
-            std::int64_t count = 0;
-            while (cursor->fetchNext(&status, output.buffer()) == Firebird::IStatus::RESULT_OK) {
-                if (wantRows) outcome.rows.push_back(output.read(attachment, transaction));
-                ++count;
-            }
-            cursor->close(&status);
-            (void)cursor.release();  // close() released it
-            outcome.affected = count;
-        } else {
-            const bool returnsRow = !outcome.columns.isEmpty();
-            statement->execute(&status, transaction, input.metadata(), input.buffer(),
-                               returnsRow ? outputMetadata.get() : nullptr, returnsRow ? output.buffer() : nullptr);
-            outcome.affected = std::int64_t(statement->getAffectedRecords(&status));
-            // The engine fills the RETURNING values of an UPDATE or DELETE that changed no row with NULLs;
-            // that is no row.
-            const bool changedNothing = !isProcedureCall(positional.sql) && outcome.affected == 0;
-            if (returnsRow && wantRows && !changedNothing) outcome.rows.push_back(output.read(attachment, transaction));
-        }
-        statement.reset();
-        if (own) {
-            own->commit(&status);
-            (void)own.release();  // commit() released it
-        }
-    } catch (const Firebird::FbException& e) {
-        const QString message = statusText(e);
-        own.reset();  // rolls back
-        throw Error(QStringLiteral("%1 (statement: %2)").arg(message, statementForMessage(sql)));
+        cursor->close(&status);
+        (void)cursor.release();  // close() released it
+        return outcome;
     }
+    const bool returnsRow = !outcome.columns.isEmpty();
+    statement->execute(&status, transaction, input.metadata(), input.buffer(),
+                       returnsRow ? outputMetadata.get() : nullptr, returnsRow ? output.buffer() : nullptr);
+    outcome.affected = std::int64_t(statement->getAffectedRecords(&status));
+    // The engine fills the RETURNING values of an UPDATE or DELETE that changed no row with NULLs; that is
+    // no row.
+    const bool changedNothing = !isProcedureCall(positional.sql) && outcome.affected == 0;
+    if (returnsRow && wantRows && !changedNothing) outcome.rows.push_back(output.read(attachment, transaction));
     return outcome;
 }
 
-std::unique_ptr<sql::ResultSet> FbConnection::query(const QString& sql, const sql::Params& params,
-                                                    sql::ParamStyle style) {
-    Outcome outcome = run(sql, params, style, true);
+QByteArray encodedStatement(const TextCodec& codec, const QString& sql) {
+    const auto text = codec.tryEncode(sql);
+    if (!text)
+        throw Error(QStringLiteral("Cannot transliterate character between character sets - the statement holds "
+                                   "\"%1\", which the connection's character set cannot carry")
+                        .arg(codec.firstUnencodable(sql)));
+    return *text;
+}
+
+// Runs one statement: in the caller's transaction when one is open, otherwise in one of its own that
+// commits when the statement succeeded and rolls back when it failed.
+Outcome run(Session& session, const QString& sql, const sql::Params& params, sql::ParamStyle style, bool wantRows) {
+    const sql::PositionalSql positional =
+        style == sql::ParamStyle::Named ? sql::toPositional(sql) : sql::PositionalSql{sql, {}};
+    const QByteArray text = encodedStatement(session.codec, positional.sql);
+    Firebird::IAttachment* attachment = session.attachment.get();
+    Status status;
+    Ref<Firebird::ITransaction> own;
+    try {
+        if (!session.transaction) own.reset(startTransaction(attachment, kAutoCommitTpb, sizeof kAutoCommitTpb));
+        Firebird::ITransaction* transaction = own ? own.get() : session.transaction.get();
+        Ref<Firebird::IStatement> statement(attachment->prepare(&status, transaction, unsigned(text.size()),
+                                                                text.constData(), SQL_DIALECT_V6,
+                                                                Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        const unsigned type = statement->getType(&status);
+        if (isTransactionStatement(type))
+            throw Error(QStringLiteral("Comandos de transação não são executados aqui: cada comando é confirmado "
+                                       "por si, ou dentro da transação aberta pela ferramenta."));
+        Outcome outcome;
+        if (wantRows && own && type == isc_info_sql_stmt_select) {
+            commitAndRelease(own);
+            outcome.stream = openStream(session, std::move(statement), positional, params);
+            return outcome;
+        }
+        outcome = runIn(session, transaction, statement.get(), type, positional, params, wantRows);
+        statement.reset();
+        if (own) commitAndRelease(own);
+        return outcome;
+    } catch (const Firebird::FbException& e) {
+        const QString message = statusText(e);
+        own.reset();  // rolls back
+        throw Error(message);
+    }
+}
+
+}  // namespace
+
+FbConnection::FbConnection(ConnectionSettings settings) : settings_(std::move(settings)) {}
+
+FbConnection::~FbConnection() { close(); }
+
+void FbConnection::createDatabase(const ConnectionSettings& settings, const QString& defaultCharset, bool forcedWrites) {
+    static const QRegularExpression namePattern(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!namePattern.match(defaultCharset).hasMatch())
+        throw Error(QStringLiteral("\"%1\" não é nome de conjunto de caracteres").arg(defaultCharset));
+    const QString target = attachTarget(settings);
+    Status status;
+    try {
+        auto dpb = connectionBlock(status, settings, QStringLiteral("NONE"));
+        dpb->insertString(&status, isc_dpb_set_db_charset, defaultCharset.toLatin1().constData());
+        dpb->insertInt(&status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
+        dpb->insertInt(&status, isc_dpb_force_write, forcedWrites ? 1 : 0);
+        Ref<Firebird::IProvider> provider(master()->getDispatcher());
+        Ref<Firebird::IAttachment> attachment(provider->createDatabase(
+            &status, QFile::encodeName(target).constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
+        attachment->detach(&status);
+        (void)attachment.release();  // detach() released it
+    } catch (const Firebird::FbException& e) {
+        throw Error(QStringLiteral("Não foi possível criar o banco Firebird %1: %2").arg(target, statusText(e)));
+    }
+}
+
+void FbConnection::attach(Charset charset) {
+    auto session = std::make_unique<Session>();
+    session->charset = charset;
+    session->codec = codecFor(charset);
+    Status status;
+    try {
+        auto dpb = connectionBlock(status, settings_, charsetName(charset));
+        Ref<Firebird::IProvider> provider(master()->getDispatcher());
+        session->attachment.reset(provider->attachDatabase(&status, QFile::encodeName(attachTarget(settings_)).constData(),
+                                                           dpb->getBufferLength(&status), dpb->getBuffer(&status)));
+    } catch (const Firebird::FbException& e) {
+        throw Error(QStringLiteral("Não foi possível abrir o banco Firebird %1: %2").arg(description(), statusText(e)));
+    }
+    session_ = std::move(session);
+}
+
+void FbConnection::openSession() {
+    if (settings_.charset != Charset::DatabaseDefault) {
+        attach(settings_.charset);
+        return;
+    }
+    // Read the database's own character set over a NONE connection, then speak it: WIN1252 as is, anything
+    // else (other than NONE) as UTF8, which the engine converts to and from every character set.
+    attach(Charset::None);
+    const QString own = databaseCharset();
+    if (own == QLatin1String("NONE")) return;
+    closeSession();
+    attach(own == QLatin1String("WIN1252") ? Charset::Win1252 : Charset::Utf8);
+}
+
+QString FbConnection::databaseCharset() {
+    auto rows = query(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"), {});
+    sql::Row row;
+    const QString name = rows->fetch(row) ? row.at(0).toText().trimmed() : QString();
+    return name.isEmpty() ? QStringLiteral("NONE") : name;
+}
+
+void FbConnection::closeSession() {
+    if (!session_) return;
+    while (!session_->streams.empty()) session_->streams.back()->finish();
+    auto session = std::move(session_);
+    Status status;
+    try {
+        if (session->transaction) {
+            session->transaction->rollback(&status);
+            (void)session->transaction.release();
+        }
+        session->attachment->detach(&status);
+        (void)session->attachment.release();
+    } catch (const Firebird::FbException&) {
+        // The references still held are released below; the engine then drops the attachment itself.
+    }
+}
+
+bool FbConnection::sessionOpen() const { return session_ != nullptr; }
+
+Charset FbConnection::activeCharset() const { return session_ ? session_->charset : settings_.charset; }
+
+QString FbConnection::target() const { return attachTarget(settings_); }
+
+std::unique_ptr<sql::ResultSet> FbConnection::runQuery(const QString& sql, const sql::Params& params,
+                                                       sql::ParamStyle style) {
+    Outcome outcome = run(*session_, sql, params, style, true);
     if (outcome.stream) return std::move(outcome.stream);
     return std::make_unique<BufferedResultSet>(std::move(outcome.columns), std::move(outcome.rows));
 }
 
-std::int64_t FbConnection::execute(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
-    return run(sql, params, style, false).affected;
+std::int64_t FbConnection::runCommand(const QString& sql, const sql::Params& params, sql::ParamStyle style) {
+    return run(*session_, sql, params, style, false).affected;
 }
 
-void FbConnection::beginTransaction() {
-    requireOpen();
-    if (session_->transaction) throw Error(QStringLiteral("a transaction is already open on %1").arg(description()));
-    Status status;
+void FbConnection::beginEngineTransaction() {
     try {
         session_->transaction.reset(
-            session_->attachment->startTransaction(&status, sizeof kAutoCommitTpb, kAutoCommitTpb));
+            startTransaction(session_->attachment.get(), kAutoCommitTpb, sizeof kAutoCommitTpb));
     } catch (const Firebird::FbException& e) {
-        throw Error(QStringLiteral("Could not start a transaction on %1: %2").arg(description(), statusText(e)));
+        throw Error(QStringLiteral("Não foi possível abrir uma transação em %1: %2").arg(description(), statusText(e)));
     }
 }
 
-void FbConnection::commit() {
-    requireOpen();
-    if (!session_->transaction) throw Error(QStringLiteral("no transaction is open on %1").arg(description()));
-    Status status;
+void FbConnection::commitEngineTransaction() {
     try {
-        session_->transaction->commit(&status);
-        (void)session_->transaction.release();
+        commitAndRelease(session_->transaction);
     } catch (const Firebird::FbException& e) {
-        throw Error(QStringLiteral("Could not commit on %1: %2").arg(description(), statusText(e)));
+        throw Error(QStringLiteral("Não foi possível confirmar a transação em %1: %2").arg(description(), statusText(e)));
     }
 }
 
-void FbConnection::rollback() {
-    requireOpen();
-    if (!session_->transaction) throw Error(QStringLiteral("no transaction is open on %1").arg(description()));
+void FbConnection::rollbackEngineTransaction() {
     Status status;
     try {
         session_->transaction->rollback(&status);
         (void)session_->transaction.release();
     } catch (const Firebird::FbException& e) {
         session_->transaction.reset();
-        throw Error(QStringLiteral("Could not roll back on %1: %2").arg(description(), statusText(e)));
+        throw Error(QStringLiteral("Não foi possível desfazer a transação em %1: %2").arg(description(), statusText(e)));
     }
 }
 
-bool FbConnection::inTransaction() const { return session_ && session_->transaction; }
+bool FbConnection::engineTransactionOpen() const { return session_ && session_->transaction; }
 
 namespace {
 
@@ -446,7 +455,7 @@ sql::FieldKind kindOfStoredField(int type, int subType, int scale) {
 
 }  // namespace
 
-QList<sql::Column> FbConnection::tableFields(const QString& table) {
+QList<sql::Column> FbConnection::readTableFields(const QString& table) {
     static const QString sql = QStringLiteral(
         "SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE, "
         "F.RDB$FIELD_PRECISION, F.RDB$CHARACTER_LENGTH "
@@ -470,7 +479,7 @@ QList<sql::Column> FbConnection::tableFields(const QString& table) {
         }
         if (!fields.isEmpty()) return fields;
     }
-    throw Error(QStringLiteral("table %1 not found in the Firebird database %2").arg(table, description()));
+    throw Error(QStringLiteral("A tabela %1 não existe no banco Firebird %2.").arg(table, description()));
 }
 
 }  // namespace kq::firebird

@@ -7,6 +7,10 @@
 
 namespace kq::firebird {
 
+namespace detail {
+struct Session;
+}
+
 // The character set a connection speaks. DatabaseDefault takes the database's own; None sends and reads
 // bytes unconverted by the engine, which the suite's programs wrote as Windows-1252.
 enum class Charset { DatabaseDefault, None, Win1252, Utf8 };
@@ -50,33 +54,24 @@ public:
     // The database's own default character set as the engine names it ("WIN1252", "NONE", ...).
     QString databaseCharset();
 
-    void open() override;
-    void close() override;
-    bool isOpen() const override;
-    QString description() const override;
-
-    std::unique_ptr<sql::ResultSet> query(const QString& sql, const sql::Params& params,
-                                          sql::ParamStyle style = sql::ParamStyle::Named) override;
-    std::int64_t execute(const QString& sql, const sql::Params& params,
-                         sql::ParamStyle style = sql::ParamStyle::Named) override;
-
-    void beginTransaction() override;
-    void commit() override;
-    void rollback() override;
-    bool inTransaction() const override;
-
-    QList<sql::Column> tableFields(const QString& table) override;
-
 private:
-    struct Session;
-    struct Outcome;
-    class StreamedRows;
-    Outcome run(const QString& sql, const sql::Params& params, sql::ParamStyle style, bool wantRows);
+    void openSession() override;
+    void closeSession() override;
+    bool sessionOpen() const override;
+    QString target() const override;
+    std::unique_ptr<sql::ResultSet> runQuery(const QString& sql, const sql::Params& params,
+                                             sql::ParamStyle style) override;
+    std::int64_t runCommand(const QString& sql, const sql::Params& params, sql::ParamStyle style) override;
+    void beginEngineTransaction() override;
+    void commitEngineTransaction() override;
+    void rollbackEngineTransaction() override;
+    bool engineTransactionOpen() const override;
+    QList<sql::Column> readTableFields(const QString& table) override;
+
     void attach(Charset charset);
-    void requireOpen() const;
 
     ConnectionSettings settings_;
-    std::unique_ptr<Session> session_;
+    std::unique_ptr<detail::Session> session_;
 };
 
 }  // namespace kq::firebird

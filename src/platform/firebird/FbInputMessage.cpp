@@ -209,6 +209,7 @@ private:
 InputMessage::InputMessage(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
                            Firebird::IMessageMetadata* described, const QStringList& names,
                            const sql::Params& params, const TextCodec& codec) {
+    params.requireAll(names);
     Status status;
     const unsigned count = described->getCount(&status);
     if (count != unsigned(names.size()))
@@ -222,7 +223,6 @@ InputMessage::InputMessage(Firebird::IAttachment* attachment, Firebird::ITransac
     wires.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         const QString& name = names[int(i)];
-        if (!params.contains(name)) throw Error(QStringLiteral("parameter %1 has no value").arg(paramLabel(name)));
         wires.push_back(converter.convert(described, i, name, params.value(name)));
     }
 

@@ -1,5 +1,6 @@
 #include "sql/QueryModel.h"
 
+#include "base/Error.h"
 #include "sql/GridText.h"
 
 namespace kq::sql {
@@ -9,6 +10,7 @@ QueryModel::QueryModel(QObject* parent) : QAbstractTableModel(parent) {}
 void QueryModel::setResult(std::unique_ptr<ResultSet> result) {
     beginResetModel();
     rows_.clear();
+    error_.clear();
     columns_ = result ? result->columns() : QList<Column>();
     result_ = std::move(result);
     endResetModel();
@@ -39,12 +41,19 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
     std::vector<Row> batch;
     batch.reserve(batchSize_);
     Row row;
-    while (int(batch.size()) < batchSize_) {
-        if (!result_->fetch(row)) {
-            result_.reset();
-            break;
+    try {
+        while (int(batch.size()) < batchSize_) {
+            if (!result_->fetch(row)) {
+                result_.reset();
+                break;
+            }
+            batch.push_back(std::move(row));
         }
-        batch.push_back(std::move(row));
+    } catch (const kq::Error& e) {
+        // Called by the view as it scrolls, where an exception cannot pass: the rows end here, and the
+        // error is kept for the window to say.
+        result_.reset();
+        error_ = e.message();
     }
     if (batch.empty()) return;
     const int first = int(rows_.size());

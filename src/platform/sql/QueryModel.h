@@ -18,7 +18,10 @@ public:
     void clear();
     void setBatchSize(int rows) { batchSize_ = rows; }
 
+    // True once every row was read, or reading ended in an error (see error()).
     bool isComplete() const { return !result_; }
+    // The error that ended reading the rows early; empty when none did.
+    const QString& error() const { return error_; }
     int fetchedRows() const { return int(rows_.size()); }
     const QList<Column>& columns() const { return columns_; }
     const Row& rowAt(int row) const { return rows_.at(row); }
@@ -34,6 +37,7 @@ private:
     std::unique_ptr<ResultSet> result_;
     QList<Column> columns_;
     std::vector<Row> rows_;
+    QString error_;
     int batchSize_ = 256;
 };
 

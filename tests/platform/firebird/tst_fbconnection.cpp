@@ -318,7 +318,7 @@ private Q_SLOTS:
     }
 
     // A SELECT's rows are read as they are walked, from the database as it was when it ran: rows written
-    // meanwhile on the same connection are not seen, and closing the connection ends the walk cleanly.
+    // meanwhile on the same connection are not seen, and closing the connection ends the walk with an error.
     void streamedSelect_data() { targetRows(); }
     void streamedSelect() {
         const auto settings = fresh();
@@ -342,7 +342,8 @@ private Q_SLOTS:
         auto open = db->query(QStringLiteral("SELECT V FROM T"), {});
         QVERIFY(open->fetch(row));
         db->close();
-        QVERIFY(!open->fetch(row));
+        const QString cut = errorOf([&] { open->fetch(row); });
+        QVERIFY2(cut.contains(QStringLiteral("foi fechada")), qPrintable(cut));
     }
 
     void insertReturning_data() { targetRows(); }

@@ -1,0 +1,82 @@
+#include "ConnectionContract.h"
+#include "FbTestDatabase.h"
+
+#include "dbf/FolderConnection.h"
+#include "dbf/TableCreator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class DbfFolderContract : public kq::test::ConnectionContract {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder_;
+
+    std::unique_ptr<kq::sql::Connection> createConnection() override {
+        folder_ = std::make_unique<QTemporaryDir>();
+        kq::dbf::createTable(QDir(folder_->path()).filePath(QStringLiteral("T.DBF")), kq::dbf::TableFormat::DBase3,
+                             {{QStringLiteral("N"), 'N', 10, 0}, {QStringLiteral("TEXTO"), 'C', 20, 0}}, 0x03);
+        auto connection =
+            std::make_unique<kq::dbf::FolderConnection>(kq::dbf::FolderConnection::connectionString(folder_->path()));
+        connection->open();
+        return connection;
+    }
+
+    QString failedStatementInTransactionGap() const override {
+        return QStringLiteral("a DBF folder keeps no journal yet: a statement that fails inside a transaction can "
+                              "only be undone with the whole transaction, so commit() undoes it all and fails");
+    }
+};
+
+class FirebirdContract : public kq::test::ConnectionContract {
+protected:
+    explicit FirebirdContract(QString target) : target_(std::move(target)) {}
+
+private:
+    QString target_;
+    std::unique_ptr<kq::test::FbTestDatabases> databases_;
+
+    std::unique_ptr<kq::sql::Connection> createConnection() override {
+        databases_ = std::make_unique<kq::test::FbTestDatabases>();
+        const auto settings = databases_->create(target_);
+        if (!settings) return nullptr;
+        auto connection = kq::test::FbTestDatabases::open(*settings);
+        connection->execute(QStringLiteral("CREATE TABLE T (N INTEGER, TEXTO VARCHAR(20))"), {});
+        return connection;
+    }
+};
+
+class EmbeddedFirebirdContract : public FirebirdContract {
+    Q_OBJECT
+
+public:
+    EmbeddedFirebirdContract() : FirebirdContract(QStringLiteral("embedded")) {}
+};
+
+// Skipped without the private server (KQ_FB_SERVER_* not set).
+class ServerFirebirdContract : public FirebirdContract {
+    Q_OBJECT
+
+public:
+    ServerFirebirdContract() : FirebirdContract(QStringLiteral("server")) {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    kq::test::usePrivateFirebirdLock();
+    DbfFolderContract dbf;
+    EmbeddedFirebirdContract embedded;
+    ServerFirebirdContract server;
+    int failures = 0;
+    for (QObject* engine : std::initializer_list<QObject*>{&dbf, &embedded, &server})
+        failures += QTest::qExec(engine, argc, argv);
+    return failures;
+}
+
+#include "tst_connection_contract.moc"
