@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "CommandOptions.h"
 #include "ConnectionArgs.h"
+#include "StopSignals.h"
 
 #include "base/Error.h"
 #include "xml/NfeReader.h"
@@ -26,9 +27,19 @@ int run(const QStringList& args) {
     reader.setBuildsTree(false);
     kq::xml::ImportRunHooks hooks;
     hooks.message = [](const QString& text) { kq::cli::err() << text << "\n"; };
-    hooks.written = [](const QString& file, std::int64_t codigo) { kq::cli::out() << codigo << "\t" << file << "\n"; };
+    const kq::cli::StopSignals stopSignals;
+    hooks.stopRequested = [] { return kq::cli::StopSignals::requested(); };
+    hooks.written = [](const QString& file, std::int64_t codigo) {
+        kq::cli::out() << codigo << "\t" << file << "\n";
+        kq::cli::out().flush();
+    };
     const int written = kq::xml::importXmlFolder(*db, reader, folder, dirSistema, hooks);
     kq::cli::err() << written << " documents written\n";
+    if (kq::cli::StopSignals::requested()) {
+        // The documents listed were committed; the run stopped before the next file.
+        kq::cli::err() << "interrompido por " << kq::cli::StopSignals::signalName() << "\n";
+        return 128 + kq::cli::StopSignals::signalNumber();
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include "base/Error.h"
+#include "settings/ProcessProtection.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -45,6 +46,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kq::settings::protectProcessMemory();
     std::unique_ptr<QCoreApplication> application;
     if (argc > 1) {
         const QString name = QString::fromLocal8Bit(argv[1]);

@@ -2,10 +2,12 @@
 
 #include "sql/Connection.h"
 #include "xml/DocumentSummary.h"
+#include "xml/StoredFileName.h"
 #include "xml/WorkTables.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kq::xml {
@@ -21,7 +23,9 @@ public:
     // seen (an unknown status: "150 - STATUS DESCONHECIDO").
     NfceDocumentWriter(sql::Connection& db, QString dirXmlSistema, std::function<void(const QString&)> message);
 
-    // Writes the document read from `arquivo` and answers the new header's `CODIGO`. Throws kq::Error
+    // Writes the document read from `arquivo` and answers the new header's `CODIGO`. A path too long for
+    // `CAM_XML`, or with characters it cannot hold, is stored as fitToColumn makes it, after a message
+    // naming the file. Throws kq::Error
     // naming the file and the database's text when a statement fails, or the file and the field when a
     // value does not convert.
     std::int64_t pGravaBd(const QString& arquivo, const DocumentSummary& summary, const std::vector<ItemRow>& cdsItens,
@@ -31,7 +35,8 @@ public:
     static QString statusText(const QString& vStatus);
 
 private:
-    std::int64_t insertHeader(const QString& arquivo, const DocumentSummary& summary, int paymentType);
+    std::int64_t insertHeader(const QString& camXml, const DocumentSummary& summary, int paymentType);
+    QString storedCamXml(const QString& arquivo);
     void insertItems(std::int64_t header, const std::vector<ItemRow>& items);
     void insertPayments(std::int64_t header, const std::vector<PaymentRow>& payments);
     void fillRecipient(const DocumentSummary& summary, sql::Params& params);
@@ -39,6 +44,7 @@ private:
     sql::Connection& db_;
     QString dirXmlSistema_;
     std::function<void(const QString&)> message_;
+    std::optional<TextColumn> camXmlColumn_;
 };
 
 }  // namespace kq::xml
