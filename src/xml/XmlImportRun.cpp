@@ -79,26 +79,29 @@ private:
     QElapsedTimer clock_;
 };
 
+// The files a run reads, after the checks that come before any of them: the database first (nothing is read
+// while it is not there to take it), then the folder; each file left out is named in a message.
+QStringList filesToImport(sql::Connection& db, const QString& dirXml, const std::function<void(const QString&)>& show) {
+    if (!db.isOpen())
+        throw Error(QStringLiteral("O banco de dados NFC-e não está conectado (%1); conecte-o antes de importar.")
+                        .arg(db.description()));
+    const ImportFiles listing = listImportFiles(dirXml);
+    for (const SkippedFile& skipped : listing.skipped)
+        show(QStringLiteral("ARQUIVO IGNORADO: %1\n%2").arg(skipped.name, skipped.reason));
+    if (listing.files.isEmpty() && listing.skipped.empty()) show(QStringLiteral("NENHUM ARQUIVO XML EM: %1").arg(dirXml));
+    return listing.files;
+}
+
 }  // namespace
 
 int importXmlFolder(sql::Connection& db, NfeReader& reader, const QString& dirXml, const QString& dirXmlSistema,
                     const ImportRunHooks& hooks) {
-    // Nothing is read while the database is not there to take it.
-    if (!db.isOpen())
-        throw Error(QStringLiteral("O banco de dados NFC-e não está conectado (%1); conecte-o antes de importar.")
-                        .arg(db.description()));
-    reader.tree().clear();
-    const ImportFiles listing = listImportFiles(dirXml);
-    const QStringList& files = listing.files;
     const auto show = [&](const QString& text) {
         if (hooks.message) hooks.message(text);
     };
-    for (const SkippedFile& skipped : listing.skipped)
-        show(QStringLiteral("ARQUIVO IGNORADO: %1\n%2").arg(skipped.name, skipped.reason));
-    if (files.isEmpty()) {
-        if (listing.skipped.empty()) show(QStringLiteral("NENHUM ARQUIVO XML EM: %1").arg(dirXml));
-        return 0;
-    }
+    reader.tree().clear();
+    const QStringList files = filesToImport(db, dirXml, show);
+    if (files.isEmpty()) return 0;
     CommitGroups groups(db, hooks.written);
     const auto message = [&](const QString& text) {
         groups.commit();
