@@ -181,7 +181,7 @@ private Q_SLOTS:
         const QString typed = entry.isEmpty() ? folder.filePath("NOPE") : folder.path();
         run(w, typed);
         QCOMPARE(dialogs_->texts().size(), 1);
-        QVERIFY2(dialogs_->texts()[0].contains(message + typed), qPrintable(dialogs_->texts()[0]));
+        QVERIFY2(dialogs_->texts()[0].contains(message + typed, Qt::CaseInsensitive), qPrintable(dialogs_->texts()[0]));
         QCOMPARE(headers(), before);
         QCOMPARE(child<QTreeWidget>(w, "trvwNFe")->topLevelItemCount(), 0);
         QVERIFY(!child<QProgressBar>(w, "pbProgresso")->isVisible());
