@@ -22,7 +22,8 @@ ConnectionFactory ConnectionFactory::engines(const settings::IniFile& settings) 
         target.host = host;
         target.database = database;
         target.user = as::firebirdUser(settings);
-        target.password = as::firebirdPassword(settings);
+        // The embedded engine checks no password: it is then neither read nor decrypted.
+        if (!host.trimmed().isEmpty()) target.password = as::firebirdPassword(settings);
         target.charset = firebird::charsetFromName(as::firebirdCharset(settings));
         return std::make_unique<firebird::FbConnection>(target);
     };

@@ -2,6 +2,7 @@
 #include "app/fPrincipal.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
+#include "settings/ProcessProtection.h"
 #include "settings/ProgramPaths.h"
 #include "ui/Application.h"
 #include "ui/QtDialogs.h"
@@ -9,6 +10,7 @@
 #include <QSystemTrayIcon>
 
 int main(int argc, char** argv) {
+    kq::settings::protectProcessMemory();
     kq::ui::Application application(argc, argv);
     // The main window may sit in the tray while a tool window is the only one open: only closing the main
     // window ends the program.

@@ -1,6 +1,7 @@
 // kqcli import-xml: the XML import into the NFC-e database, one line a document written.
 #include "Command.h"
 #include "ConnectionArgs.h"
+#include "StopSignals.h"
 
 #include "xml/NfeReader.h"
 #include "xml/XmlImportRun.h"
@@ -17,9 +18,19 @@ int runImportXml(const Arguments& args) {
     reader.setBuildsTree(false);
     xml::ImportRunHooks hooks;
     hooks.message = [](const QString& text) { err() << text << "\n"; };
-    hooks.written = [](const QString& file, std::int64_t codigo) { out() << codigo << "\t" << file << "\n"; };
+    const StopSignals stopSignals;
+    hooks.stopRequested = [] { return StopSignals::requested(); };
+    hooks.written = [](const QString& file, std::int64_t codigo) {
+        out() << codigo << "\t" << file << "\n";
+        out().flush();
+    };
     const int written = xml::importXmlFolder(*db, reader, args.operand(), dirSistema, hooks);
     err() << written << " documents written\n";
+    if (StopSignals::requested()) {
+        // The documents listed were committed; the run stopped before the next file.
+        err() << "interrompido por " << StopSignals::signalName() << "\n";
+        return 128 + StopSignals::signalNumber();
+    }
     return 0;
 }
 

@@ -30,7 +30,9 @@ std::unique_ptr<sql::Connection> openFirebird(const ConnectionArgs& args) {
     const settings::IniFile ini(settings::programSettingsPath());
     firebird::ConnectionSettings connection = firebird::parseTarget(args.target);
     connection.user = args.user.isEmpty() ? settings::app::firebirdUser(ini) : args.user;
-    connection.password = args.password ? *args.password : settings::app::firebirdPassword(ini);
+    // The embedded engine checks no password: it is then neither read nor decrypted.
+    if (!connection.host.trimmed().isEmpty())
+        connection.password = args.password ? *args.password : settings::app::firebirdPassword(ini);
     connection.charset = firebird::charsetFromName(args.charset ? *args.charset : settings::app::firebirdCharset(ini));
     auto database = std::make_unique<firebird::FbConnection>(connection);
     database->open();

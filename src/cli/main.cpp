@@ -3,6 +3,7 @@
 #include "Command.h"
 
 #include "base/Error.h"
+#include "settings/ProcessProtection.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -77,6 +78,7 @@ int runCommand(const Command& command, const QStringList& rest, int& argc, char*
 }  // namespace kq::cli
 
 int main(int argc, char** argv) {
+    kq::settings::protectProcessMemory();
     const QStringList args = kq::cli::commandLine(argc, argv);
     if (args.isEmpty()) return kq::cli::usage();
     const kq::cli::Command* command = kq::cli::findCommand(args);

@@ -118,8 +118,9 @@ std::int64_t NfceDocumentWriter::writeDocument(const QString& arquivo, const Doc
                                                const std::vector<PaymentRow>& cdsPag) {
     const int type = paymentType(cdsPag);
     try {
+        const QString camXml = storedCamXml(arquivo);
         const auto writeAll = [&] {
-            const std::int64_t header = insertHeader(arquivo, summary, status, type);
+            const std::int64_t header = insertHeader(camXml, summary, status, type);
             insertItems(header, cdsItens);
             insertPayments(header, cdsPag);
             return header;
@@ -169,7 +170,15 @@ void NfceDocumentWriter::fillRecipient(const DocumentSummary& summary, Params& p
         params.set(QLatin1String(kRecipientColumns[i]), Value(row.at(i).toText()));
 }
 
-std::int64_t NfceDocumentWriter::insertHeader(const QString& arquivo, const DocumentSummary& s, const QString& status,
+QString NfceDocumentWriter::storedCamXml(const QString& arquivo) {
+    if (!camXmlColumn_) camXmlColumn_ = firebirdTextColumn(db_, QStringLiteral("NFCE_CAPA"), QStringLiteral("CAM_XML"));
+    const StoredText stored = fitToColumn(QString(dirXmlSistema_ + kq::files::fObterNomeXML(arquivo)), *camXmlColumn_);
+    if (!stored.whole && message_)
+        message_(QStringLiteral("O caminho do arquivo %1 não cabe inteiro em CAM_XML; gravado como %2").arg(arquivo, stored.text));
+    return stored.text;
+}
+
+std::int64_t NfceDocumentWriter::insertHeader(const QString& camXml, const DocumentSummary& s, const QString& status,
                                               int paymentType) {
     const QDateTime emitted = dateTimeOf(s.vDtEmis, "vDtEmis");
     const bool hasExitTime = s.vHrSaiEnt != kq::text::kAbsentDate;
@@ -192,7 +201,7 @@ std::int64_t NfceDocumentWriter::insertHeader(const QString& arquivo, const Docu
     p.set(QStringLiteral("MODELO_NF"), s.vModelo);
     p.set(QStringLiteral("SERIE_NF"), integer(s.vSerie, "vSerie"));
     p.set(QStringLiteral("DT_ENVIO"), sent.date());
-    p.set(QStringLiteral("CAM_XML"), QString(dirXmlSistema_ + kq::files::fObterNomeXML(arquivo)));
+    p.set(QStringLiteral("CAM_XML"), camXml);
     p.set(QStringLiteral("TP_PGTO"), Value(paymentType));
     p.set(QStringLiteral("VBASEICMS"), number(s.vTotBc, "vTotBc"));
     p.set(QStringLiteral("VLR_ICMS"), number(s.vTotIcms, "vTotIcms"));

@@ -4,6 +4,7 @@
 #include "xml/DocumentSummary.h"
 #include "xml/NfceColumnLimits.h"
 #include "xml/NfeReader.h"
+#include "xml/StoredFileName.h"
 #include "xml/WorkTables.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kq::xml {
@@ -26,7 +28,9 @@ public:
     // seen (an unknown status: "150 - STATUS DESCONHECIDO").
     NfceDocumentWriter(sql::Connection& db, QString dirXmlSistema, std::function<void(const QString&)> message);
 
-    // Writes the document read from `arquivo` and answers the new header's `CODIGO`. Throws kq::Error
+    // Writes the document read from `arquivo` and answers the new header's `CODIGO`. A path too long for
+    // `CAM_XML`, or with characters it cannot hold, is stored as fitToColumn makes it, after a message
+    // naming the file. Throws kq::Error
     // naming the file and the database's text when a statement fails, or the file and the field when a
     // value does not convert or does not fit its column; nothing of the document is then kept.
     std::int64_t pGravaBd(const QString& arquivo, const DocumentSummary& summary, const std::vector<ItemRow>& cdsItens,
@@ -48,8 +52,9 @@ public:
 private:
     std::int64_t writeDocument(const QString& arquivo, const DocumentSummary& summary, const QString& status,
                                const std::vector<ItemRow>& items, const std::vector<PaymentRow>& payments);
-    std::int64_t insertHeader(const QString& arquivo, const DocumentSummary& summary, const QString& status,
+    std::int64_t insertHeader(const QString& camXml, const DocumentSummary& summary, const QString& status,
                               int paymentType);
+    QString storedCamXml(const QString& arquivo);
     void insertItems(std::int64_t header, const std::vector<ItemRow>& items);
     void insertPayments(std::int64_t header, const std::vector<PaymentRow>& payments);
     void fillRecipient(const DocumentSummary& summary, sql::Params& params);
@@ -60,6 +65,7 @@ private:
     std::function<void(const QString&)> message_;
     QSet<QString> cancelled_;                             // access keys
     QHash<QString, QList<std::int64_t>> notCancelledYet_;  // access key -> headers written as not cancelled
+    std::optional<TextColumn> camXmlColumn_;
 };
 
 }  // namespace kq::xml

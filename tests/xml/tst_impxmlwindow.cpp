@@ -162,21 +162,26 @@ private Q_SLOTS:
         QVERIFY(!bar->isVisible());
     }
 
+    // Nothing to import is said, never passed over in silence.
     void nothingToImport_data() {
         QTest::addColumn<QString>("entry");  // what the folder holds; empty: the folder does not exist
-        QTest::newRow("folder without XML") << "notes.txt";
-        QTest::newRow("XML only in a subfolder") << "SUB/a.xml";
-        QTest::newRow("missing folder") << "";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder without XML") << "notes.txt" << "NENHUM ARQUIVO XML EM: ";
+        QTest::newRow("XML only in a subfolder") << "SUB/a.xml" << "NENHUM ARQUIVO XML EM: ";
+        QTest::newRow("missing folder") << "" << "DIR. XML NÃO ENCONTRADO: ";
     }
     void nothingToImport() {
         QFETCH(QString, entry);
+        QFETCH(QString, message);
         QTemporaryDir folder;
         if (!entry.isEmpty()) put(folder.filePath(entry), NfeFixture{}.xml());
         const qint64 before = headers();
         TfrmImpXmlNFe_NFCE w(*context_);
         w.show();
-        run(w, entry.isEmpty() ? folder.filePath("NOPE") : folder.path());
-        QCOMPARE(dialogs_->texts(), QStringList{});
+        const QString typed = entry.isEmpty() ? folder.filePath("NOPE") : folder.path();
+        run(w, typed);
+        QCOMPARE(dialogs_->texts().size(), 1);
+        QVERIFY2(dialogs_->texts()[0].contains(message + typed, Qt::CaseInsensitive), qPrintable(dialogs_->texts()[0]));
         QCOMPARE(headers(), before);
         QCOMPARE(child<QTreeWidget>(w, "trvwNFe")->topLevelItemCount(), 0);
         QVERIFY(!child<QProgressBar>(w, "pbProgresso")->isVisible());

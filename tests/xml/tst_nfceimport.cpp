@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace kq::xml;
 using kq::sql::Params;
 using kq::sql::Row;
@@ -89,6 +93,27 @@ class TestNfceImport : public QObject {
         return firstRow(*db_, QStringLiteral("SELECT %1 FROM NFCE_CAPA WHERE CODIGO = :C").arg(columns), p);
     }
 
+    // A database of its own for a test that needs a second connection to it.
+    struct RunDatabase {
+        kq::firebird::ConnectionSettings settings;
+        std::unique_ptr<kq::firebird::FbConnection> db;
+    };
+    RunDatabase runDatabase() {
+        RunDatabase run;
+        const auto settings = databases_.create(QStringLiteral("embedded"));
+        if (!settings) qFatal("cannot create a database");
+        run.settings = *settings;
+        run.db = kq::test::FbTestDatabases::open(run.settings);
+        for (const char* statement : kSchema) run.db->execute(QString::fromLatin1(statement), {});
+        return run;
+    }
+
+    static void writeFile(const QString& path, const QByteArray& content) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+        file.write(content);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         kq::test::usePrivateFirebirdLock();
@@ -98,6 +123,156 @@ private Q_SLOTS:
         for (const char* statement : kSchema) db_->execute(QString::fromLatin1(statement), {});
     }
     void init() { messages_.clear(); }
+
+    // The checks before a run reads anything: a folder must be given and exist; a folder without XML files
+    // says so.
+    void folderChecks_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty field") << QString() << QStringList() << "DIR. XML NÃO INFORMADO" << QString();
+        QTest::newRow("blank field") << QStringLiteral("   ") << QStringList() << "DIR. XML NÃO INFORMADO" << QString();
+        QTest::newRow("missing folder") << QStringLiteral("nao-existe") << QStringList() << "DIR. XML NÃO ENCONTRADO: " << QString();
+        QTest::newRow("empty folder") << QStringLiteral("vazia") << QStringList() << QString() << "NENHUM ARQUIVO XML EM: ";
+        QTest::newRow("no XML file") << QStringLiteral("notas") << QStringList{"notas.txt", "a.xml.bak"} << QString()
+                                     << "NENHUM ARQUIVO XML EM: ";
+    }
+    void folderChecks() {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, files);
+        QFETCH(QString, error);
+        QFETCH(QString, message);
+        QTemporaryDir root;
+        QString typed = folder;
+        if (!folder.trimmed().isEmpty()) {
+            typed = root.filePath(folder);
+            if (folder != u"nao-existe") QVERIFY(QDir().mkpath(typed));
+            for (const QString& name : files) writeFile(root.filePath(folder + u'/' + name), NfeFixture{}.xml());
+        }
+        NfeReader reader;
+        ImportRunHooks hooks;
+        hooks.message = [this](const QString& text) { messages_ << text; };
+        const qint64 headers = count(*db_, "NFCE_CAPA");
+        try {
+            QCOMPARE(importXmlFolder(*db_, reader, typed, QStringLiteral("C:\\NFCE\\"), hooks), 0);
+            QVERIFY2(error.isEmpty(), "the run went on");
+            QCOMPARE(messages_, QStringList{message + typed});
+        } catch (const kq::Error& e) {
+            QVERIFY2(!error.isEmpty() && e.message().startsWith(error), qPrintable(e.message()));
+            if (folder == u"nao-existe") QVERIFY2(e.message().contains(typed), qPrintable(e.message()));
+            QVERIFY(messages_.isEmpty());
+        }
+        QCOMPARE(count(*db_, "NFCE_CAPA"), headers);
+    }
+
+    // A database that is not connected is reported before any file is read or any message shown.
+    void closedDatabaseIsCheckedFirst() {
+        const RunDatabase run = runDatabase();
+        kq::firebird::FbConnection closed(run.settings);
+        QTemporaryDir folder;
+        writeFile(folder.filePath("a.xml"), "not an NF-e");
+        writeFile(folder.filePath("b.xml"), NfeFixture{}.xml());
+        NfeReader reader;
+        ImportRunHooks hooks;
+        hooks.message = [this](const QString& text) { messages_ << text; };
+        try {
+            importXmlFolder(closed, reader, folder.path(), QStringLiteral("C:\\NFCE\\"), hooks);
+            QFAIL("the run started without a database");
+        } catch (const kq::Error& e) {
+            QVERIFY2(e.message().contains(u"não está conectado"), qPrintable(e.message()));
+        }
+        QVERIFY(messages_.isEmpty());
+        QVERIFY(reader.tree().empty());
+    }
+
+    // What the run cannot read is named with the reason, and the rest is imported: a FIFO named like a
+    // document (which would block an open for ever) and a name that is not valid UTF-8.
+    void skippedFilesAreNamed() {
+        QTemporaryDir folder;
+        writeFile(folder.filePath("b.xml"), NfeFixture{}.xml());
+        QVERIFY(::mkfifo(QFile::encodeName(folder.filePath("a.xml")).constData(), 0600) == 0);
+        const QByteArray latin1Name = QFile::encodeName(folder.path()) + "/nota\xe9.xml";
+        const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray xml = NfeFixture{}.xml();
+        QCOMPARE(::write(fd, xml.constData(), size_t(xml.size())), ssize_t(xml.size()));
+        ::close(fd);
+        NfeReader reader;
+        ImportRunHooks hooks;
+        QStringList written;
+        hooks.message = [this](const QString& text) { messages_ << text; };
+        hooks.written = [&](const QString& file, std::int64_t) { written << kq::files::fObterNomeXML(file); };
+        QCOMPARE(importXmlFolder(*db_, reader, folder.path(), QStringLiteral("C:\\NFCE\\"), hooks), 1);
+        QCOMPARE(written, QStringList{"b.xml"});
+        QCOMPARE(messages_.size(), 2);
+        QVERIFY2(messages_.filter(u"a.xml").size() == 1 && messages_.filter(u"não é um arquivo comum").size() == 1,
+                 qPrintable(messages_.join(u'|')));
+        QVERIFY2(messages_.filter(QStringLiteral("nota\\xe9.xml")).size() == 1 && messages_.filter(u"UTF-8").size() == 1,
+                 qPrintable(messages_.join(u'|')));
+    }
+
+    // A document is reported once its group is committed, never before: whatever a run has listed is in
+    // the database even if the process is killed right after. A stop asked between two files ends the run
+    // there with what was written committed.
+    void documentsAreReportedOnceCommitted() {
+        const RunDatabase run = runDatabase();
+        const auto observer = kq::test::FbTestDatabases::open(run.settings);
+        QTemporaryDir folder;
+        for (const char* name : {"a.xml", "b.xml", "c.xml"}) writeFile(folder.filePath(name), NfeFixture{}.xml());
+        NfeReader reader;
+        ImportRunHooks hooks;
+        QList<qint64> visible;
+        hooks.written = [&](const QString&, std::int64_t codigo) {
+            Params p;
+            p.set(QStringLiteral("C"), kq::sql::Value(codigo));
+            visible << firstRow(*observer, QStringLiteral("SELECT COUNT(*) FROM NFCE_CAPA WHERE CODIGO = :C"), p).at(0).toInt();
+        };
+        QCOMPARE(importXmlFolder(*run.db, reader, folder.path(), QStringLiteral("C:\\NFCE\\"), hooks), 3);
+        QCOMPARE(visible, (QList<qint64>{1, 1, 1}));
+
+        visible.clear();
+        int asked = 0;
+        hooks.stopRequested = [&] { return ++asked > 2; };
+        QCOMPARE(importXmlFolder(*run.db, reader, folder.path(), QStringLiteral("C:\\NFCE\\"), hooks), 2);
+        QCOMPARE(visible, (QList<qint64>{1, 1}));
+        QVERIFY(!run.db->inTransaction());
+        QCOMPARE(count(*observer, "NFCE_CAPA"), 5);
+    }
+
+    // A path that CAM_XML cannot hold whole is stored in a form that shows it, after a message naming the
+    // file; the run goes on.
+    void camXmlThatDoesNotFit_data() {
+        QTest::addColumn<QString>("dirSistema");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        const QString longFolder = "C:\\" + QString(250, u'D') + "\\";
+        QTest::newRow("fits") << "C:\\NFCE\\" << "nota.xml" << "C:\\NFCE\\nota.xml";
+        QTest::newRow("longer than the column") << longFolder << "nota.xml"
+                                                << "..." + QString(longFolder + "nota.xml").right(252);
+        QTest::newRow("characters outside the column's set") << "C:\\NFCE\\" << QString::fromUtf8("nota_日本_ção.xml")
+                                                             << QString::fromUtf8("C:\\NFCE\\nota_??_ção.xml");
+    }
+    void camXmlThatDoesNotFit() {
+        QFETCH(QString, dirSistema);
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QTemporaryDir folder;
+        writeFile(folder.filePath(name), NfeFixture{}.xml());
+        NfeReader reader;
+        ImportRunHooks hooks;
+        std::int64_t codigo = 0;
+        hooks.message = [this](const QString& text) { messages_ << text; };
+        hooks.written = [&](const QString&, std::int64_t written) { codigo = written; };
+        QCOMPARE(importXmlFolder(*db_, reader, folder.path(), dirSistema, hooks), 1);
+        QCOMPARE(header(codigo, "CAM_XML").at(0).toText(), stored);
+        if (stored == dirSistema + name) {
+            QVERIFY(messages_.isEmpty());
+        } else {
+            QCOMPARE(messages_.size(), 1);
+            QVERIFY2(messages_[0].contains(name) && messages_[0].contains(stored), qPrintable(messages_[0]));
+        }
+    }
 
     void authorisedNfcePaidInCash() {
         const std::int64_t codigo = import(NfeFixture{});

@@ -1,9 +1,12 @@
 #include "NfeFixture.h"
 #include "xml/NfeReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace kq::xml;
 using kq::test::FixtureItem;
@@ -55,6 +58,28 @@ class TestNfeReader : public QObject {
     QString write(const NfeFixture& fixture) { return write(fixture.xml()); }
 
 private Q_SLOTS:
+    // What is not a regular file is refused at once, by name: a FIFO named like a document would block an
+    // open for ever, a folder or a device has nothing to read. The reader keeps what it held.
+    void specialFilesAreRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("device") << "device";
+    }
+    void specialFilesAreRefused() {
+        QFETCH(QString, kind);
+        QString path = dir_.filePath(kind + QStringLiteral(".xml"));
+        if (kind == u"fifo") QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        if (kind == u"folder") QVERIFY(QDir().mkpath(path));
+        if (kind == u"device") path = QStringLiteral("/dev/zero");
+        NfeReader reader;
+        QVERIFY(reader.pLeituraXML(write(NfeFixture{})));
+        QVERIFY(!reader.pLeituraXML(path));
+        QVERIFY2(reader.lastError().contains(path) && reader.lastError().contains(u"não é um arquivo comum"),
+                 qPrintable(reader.lastError()));
+        QCOMPARE(reader.tree().size(), size_t(1));
+    }
+
     void authorisedNfceSummary() {
         NfeReader reader;
         QVERIFY(reader.pLeituraXML(write(NfeFixture{})));

@@ -16,12 +16,21 @@ namespace {
 // messages on standard error.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
+// How much text entity references may add to a file's own text. The published layouts use no entities
+// beyond the predefined ones; a few small ones are harmless.
+constexpr size_t kEntityTextAllowance = 64 * 1024;
+
 std::string_view view(const xmlChar* text) { return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view(); }
 
 // The element tree is built straight from the parser's events into an NfeTree: libxml2's own tree would
 // cost several allocations for every element.
 struct Builder {
     NfeTree* tree = nullptr;
+    xmlParserCtxtPtr context = nullptr;
+    // Text beyond what the file itself holds can only come from entities: reading stops once they have
+    // added more than kEntityTextAllowance (a few references to a large entity would fill the memory).
+    size_t textLeft = 0;
+    bool entitiesTooLarge = false;
     std::vector<int> open;  // the elements being read, innermost last
     int skipped = 0;        // depth inside the signature, which nothing reads
 
@@ -69,6 +78,13 @@ struct Builder {
     }
     static void characters(void* context, const xmlChar* text, int length) {
         Builder& b = of(context);
+        if (b.entitiesTooLarge) return;
+        if (size_t(length) > b.textLeft) {
+            b.entitiesTooLarge = true;
+            xmlStopParser(b.context);
+            return;
+        }
+        b.textLeft -= size_t(length);
         if (!b.skipped && !b.open.empty()) b.tree->appendText(b.open.back(), std::string_view(reinterpret_cast<const char*>(text), size_t(length)));
     }
 };
@@ -108,12 +124,18 @@ void readNfeXmlTree(const QByteArray& content, const QString& fileName, NfeTree&
     xmlParserCtxtPtr context = parserContext();
     if (!context) throw Error(QStringLiteral("cannot start the XML parser for %1").arg(fileName));
     if (content.size() > std::numeric_limits<int>::max()) fail(fileName, QStringLiteral("the file is too large"));
-    Builder builder{&tree, {}, 0};
+    Builder builder;
+    builder.tree = &tree;
+    builder.context = context;
+    builder.textLeft = size_t(content.size()) + kEntityTextAllowance;
     builder.open.reserve(16);
     Builder::current() = &builder;
     xmlDocPtr leftover = xmlCtxtReadMemory(context, content.constData(), int(content.size()), nullptr, nullptr, kParseOptions);
     Builder::current() = nullptr;
     if (leftover) xmlFreeDoc(leftover);
+    if (builder.entitiesTooLarge)
+        fail(fileName, QStringLiteral("its entities expand to more than %1 KB of text (fiscal documents use none)")
+                           .arg(kEntityTextAllowance / 1024));
     if (!context->wellFormed || tree.elementCount() == 0) fail(fileName, parserMessage(context));
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "settings/IniDocument.h"
+#include "settings/SettingsLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,14 +91,15 @@ QStringList IniFile::sections() const {
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    IniDocument document = load();
-    if (document.value(section, key) == value && exists()) return;
-    try {
-        document.setValue(section, key, value);
-    } catch (const Error& e) {
-        throw Error(QStringLiteral("%1 (arquivo %2)").arg(e.message(), QDir::toNativeSeparators(path_)));
-    }
-    save(document);
+    update([&](IniDocument& document) {
+        if (document.value(section, key) == value && exists()) return false;
+        try {
+            document.setValue(section, key, value);
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("%1 (arquivo %2)").arg(e.message(), QDir::toNativeSeparators(path_)));
+        }
+        return true;
+    });
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -109,13 +111,25 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
-    IniDocument document = load();
-    if (document.removeKey(section, key)) save(document);
+    update([&](IniDocument& document) { return document.removeKey(section, key); });
 }
 
 void IniFile::eraseSection(const QString& section) {
+    update([&](IniDocument& document) { return document.removeSection(section); });
+}
+
+void IniFile::update(const std::function<bool(IniDocument&)>& change) {
+    const QFileInfo info(path_);
+    if (!QDir().mkpath(info.absolutePath())) {
+        throw Error(QStringLiteral("Não foi possível criar a pasta %1 do arquivo de configuração")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+    }
+    // The file is replaced whole at each write, so two programs changing it at once would each write back
+    // what they read before the other's change. The lock makes each change read the file after the one
+    // before it was written.
+    const SettingsLock lock(path_);
     IniDocument document = load();
-    if (document.removeSection(section)) save(document);
+    if (change(document)) save(document);
 }
 
 IniDocument IniFile::load() const {
@@ -130,11 +144,6 @@ IniDocument IniFile::load() const {
 }
 
 void IniFile::save(const IniDocument& document) {
-    const QFileInfo info(path_);
-    if (!QDir().mkpath(info.absolutePath())) {
-        throw Error(QStringLiteral("Não foi possível criar a pasta %1 do arquivo de configuração")
-                        .arg(QDir::toNativeSeparators(info.absolutePath())));
-    }
     const QByteArray bytes = document.serialize();
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kq::settings {
 
@@ -17,7 +18,9 @@ class IniDocument;
 //   the file is replaced atomically, so a crash never leaves half a file;
 // - the file is read as UTF-8 when its bytes are valid UTF-8, otherwise as Windows-1252, and written back in
 //   the same encoding; a new file is Windows-1252 unless a value needs UTF-8.
-// Every call reads the file again, so values written by another program are seen at once.
+// Every call reads the file again, so values written by another program are seen at once. A write holds
+// the file's SettingsLock from its read to its write, so programs writing at once (two instances, a window
+// and kqcli) keep each other's changes.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -45,6 +48,8 @@ public:
 private:
     IniDocument load() const;
     void save(const IniDocument& document);
+    // Reads the file under its lock and writes it back when `change` answers true.
+    void update(const std::function<bool(IniDocument&)>& change);
 
     QString path_;
 };

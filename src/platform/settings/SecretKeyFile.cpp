@@ -23,10 +23,29 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+#ifndef Q_OS_WIN
+// A key that another user can read, or that belongs to another user, protects nothing: it is refused, as a
+// secure shell client refuses such a private key, instead of being used without a word.
+void refuseIfShared(int fd, const QString& path) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return;  // the read that follows reports the file's trouble
+    if (status.st_uid != ::geteuid())
+        throw Error(QStringLiteral("A chave de proteção de senhas %1 pertence a outro usuário e não será usada.").arg(shown(path)));
+    if ((status.st_mode & 077) != 0)
+        throw Error(QStringLiteral("A chave de proteção de senhas %1 pode ser lida por outros usuários (permissões %2) e "
+                                   "não será usada. Corrija com: chmod 600 %1")
+                        .arg(shown(path))
+                        .arg(status.st_mode & 0777, 4, 8, QLatin1Char('0')));
+}
+#else
+void refuseIfShared(int, const QString&) {}
+#endif
+
 QByteArray readKey(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler a chave de proteção de senhas %1: %2").arg(shown(path), file.errorString()));
+    refuseIfShared(file.handle(), path);
     const QByteArray key = file.read(secretcipher::kKeySize + 1);
     if (key.size() != secretcipher::kKeySize)
         throw Error(QStringLiteral("A chave de proteção de senhas %1 está danificada (tamanho errado). Apague-a e "

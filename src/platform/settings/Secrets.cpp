@@ -48,11 +48,13 @@ QString unprotectSecret(const QString& storedValue) {
     const auto decoded = decodedProtected(storedValue);
     if (!decoded) return storedValue;
     const KeyGuard guard{secretkey::load()};
-    const auto plain = secretcipher::open(guard.key, kMagic, decoded->mid(kMagic.size()));
+    auto plain = secretcipher::open(guard.key, kMagic, decoded->mid(kMagic.size()));
     if (!plain)
         throw Error(QStringLiteral("A senha protegida não pode ser lida: foi gravada por outro usuário ou "
                                    "computador, ou foi alterada. Digite-a de novo."));
-    return QString::fromUtf8(*plain);
+    const QString clear = QString::fromUtf8(*plain);
+    OPENSSL_cleanse(plain->data(), size_t(plain->size()));
+    return clear;
 }
 
 #else

@@ -61,6 +61,35 @@ private Q_SLOTS:
         QCOMPARE(text(file.documents()[0].infNFe.child("ide").text("natOp")), QString::fromUtf8("VENDA À VISTA"));
     }
 
+    // An internal entity referenced many times would expand to gigabytes: the file is refused, by name,
+    // once its entities add more than a small bound to its text. A small entity used a few times is read.
+    void entityExpansion_data() {
+        QTest::addColumn<int>("entitySize");
+        QTest::addColumn<int>("references");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("small entity") << 10 << 3 << false;
+        QTest::newRow("50 KB entity, 50000 references") << 50 * 1024 << 50000 << true;
+        QTest::newRow("1 KB entity, 200000 references") << 1024 << 200000 << true;
+        QTest::newRow("entity within the bound") << 1024 << 40 << false;
+    }
+    void entityExpansion() {
+        QFETCH(int, entitySize);
+        QFETCH(int, references);
+        QFETCH(bool, refused);
+        QByteArray refs;
+        for (int i = 0; i < references; ++i) refs += "&e;";
+        const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE NFe [<!ENTITY e \"" + QByteArray(entitySize, 'A') +
+                               "\">]>\n<NFe><infNFe><ide><natOp>" + refs + "</natOp></ide></infNFe></NFe>\n";
+        try {
+            const NfeFile file = loadNfeXml(xml, "/data/month/bomb.xml");
+            QVERIFY2(!refused, "the expansion was accepted");
+            QCOMPARE(file.documents()[0].infNFe.child("ide").text("natOp").size(), size_t(entitySize) * size_t(references));
+        } catch (const kq::Error& e) {
+            QVERIFY2(refused, qPrintable(e.message()));
+            QVERIFY2(e.message().contains("/data/month/bomb.xml") && e.message().contains("entities"), qPrintable(e.message()));
+        }
+    }
+
     void refused_data() {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("why");

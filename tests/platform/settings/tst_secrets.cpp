@@ -136,6 +136,35 @@ private Q_SLOTS:
         qputenv("KQ_SECRET_KEY_FILE", QFile::encodeName(keyPath_));
     }
 
+    // A key file that another user can read protects nothing: it is refused with a message naming it and
+    // its permissions, and used again once they are private.
+    void keyReadableByOthersIsRefused_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("0600") << 0600 << false;
+        QTest::newRow("0400") << 0400 << false;
+        QTest::newRow("0644") << 0644 << true;
+        QTest::newRow("0640") << 0640 << true;
+        QTest::newRow("0604") << 0604 << true;
+        QTest::newRow("0660") << 0660 << true;
+    }
+    void keyReadableByOthersIsRefused() {
+        QFETCH(int, mode);
+        QFETCH(bool, refused);
+        const QString stored = protectSecret(QStringLiteral("segredo"));
+        QVERIFY(::chmod(QFile::encodeName(keyPath_).constData(), mode_t(mode)) == 0);
+        try {
+            QCOMPARE(unprotectSecret(stored), QStringLiteral("segredo"));
+            QVERIFY2(!refused, "a key readable by others was used");
+        } catch (const kq::Error& e) {
+            QVERIFY2(refused, qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QFileInfo(keyPath_).fileName()) && e.message().contains(QStringLiteral("chmod 600")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(::chmod(QFile::encodeName(keyPath_).constData(), 0600) == 0);
+        QCOMPARE(unprotectSecret(stored), QStringLiteral("segredo"));
+    }
+
 private:
     static int modeOf(const QString& path) {
         struct stat info {};
