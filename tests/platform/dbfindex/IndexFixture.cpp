@@ -15,17 +15,21 @@ QByteArray IndexedTable::image(const QList<sql::Value>& values) {
 
 quint32 IndexedTable::appendPlain(const QList<sql::Value>& values) { return table_->append(image(values)); }
 
-void IndexedTable::attach(const QString& path) {
+void IndexedTable::attach(const QStringList& paths, const QStringList& candidates) {
     table_->finish(true);
-    index_ = dbf::index::IndexFile::open(path);
-    maintainer_ = std::make_unique<dbf::index::IndexMaintainer>(*index_, *table_);
+    maintainers_.clear();
+    indexes_.clear();
+    for (const QString& path : paths) {
+        indexes_.push_back(dbf::index::IndexFile::open(path));
+        maintainers_.push_back(std::make_unique<dbf::index::IndexMaintainer>(*indexes_.back(), *table_, candidates));
+    }
 }
 
 quint32 IndexedTable::append(const QList<sql::Value>& values) {
     const QByteArray record = image(values);
-    maintainer_->checkCandidates(table_->recordCount() + 1, record);
+    for (auto& m : maintainers_) m->checkCandidates(table_->recordCount() + 1, record);
     const quint32 recno = table_->append(record);
-    maintainer_->appended(recno, record);
+    for (auto& m : maintainers_) m->appended(recno, record);
     return recno;
 }
 
@@ -33,9 +37,9 @@ void IndexedTable::rewrite(quint32 recno, const std::function<void(QByteArray&)>
     const QByteArray before = table_->lockRecord(recno);
     QByteArray after = before;
     change(after);
-    maintainer_->checkCandidates(recno, after);
+    for (auto& m : maintainers_) m->checkCandidates(recno, after);
     table_->writeRecord(recno, after);
-    maintainer_->changed(recno, before, after);
+    for (auto& m : maintainers_) m->changed(recno, before, after);
 }
 
 void IndexedTable::update(quint32 recno, const QString& field, const sql::Value& value) {
@@ -49,7 +53,7 @@ void IndexedTable::setDeleted(quint32 recno, bool deleted) {
 
 void IndexedTable::commit() {
     table_->finish(true);
-    if (index_) index_->flush();
+    for (auto& m : maintainers_) m->flush();
 }
 
 }  // namespace kq::test

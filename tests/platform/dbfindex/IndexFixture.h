@@ -22,14 +22,14 @@ public:
 
     // Appends records without an index (the data an index is then built from).
     quint32 appendPlain(const QList<sql::Value>& values);
-    // Opens the index file at `path`; later writes keep it.
-    void attach(const QString& path);
+    // Opens the index files at `paths`; later writes keep them. `candidates` name the tags that refuse
+    // duplicate keys.
+    void attach(const QStringList& paths, const QStringList& candidates = {});
     quint32 append(const QList<sql::Value>& values);
     void update(quint32 recno, const QString& field, const sql::Value& value);
     void setDeleted(quint32 recno, bool deleted);
     // Ends the statement: releases the table's locks and writes the index's changed pages.
     void commit();
-    dbf::index::IndexFile& index() { return *index_; }
 
 private:
     QByteArray image(const QList<sql::Value>& values);
@@ -37,8 +37,8 @@ private:
 
     QTemporaryDir dir_;
     std::unique_ptr<dbf::DbfTable> table_;
-    std::unique_ptr<dbf::index::IndexFile> index_;
-    std::unique_ptr<dbf::index::IndexMaintainer> maintainer_;
+    std::vector<std::unique_ptr<dbf::index::IndexFile>> indexes_;
+    std::vector<std::unique_ptr<dbf::index::IndexMaintainer>> maintainers_;
 };
 
 }  // namespace kq::test

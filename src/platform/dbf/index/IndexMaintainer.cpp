@@ -6,8 +6,10 @@
 
 namespace kq::dbf::index {
 
-IndexMaintainer::IndexMaintainer(IndexFile& file, DbfTable& table) : file_(file), table_(table) {
-    for (const TagInfo& info : file.tagInfos()) {
+IndexMaintainer::IndexMaintainer(IndexFile& file, DbfTable& table, const QStringList& candidates)
+    : file_(file), table_(table) {
+    for (TagInfo info : file.tagInfos()) {
+        if (candidates.contains(info.definition.name, Qt::CaseInsensitive)) info.definition.candidate = true;
         TagKeys keys(info.definition, table.structure(), file.format());
         if (keys.keyLength() != info.keyLength) {
             throw Error(QStringLiteral("A tag %1 do índice tem chave de %2 bytes, mas \"%3\" dá %4.")

@@ -7,10 +7,11 @@ namespace kq::dbf::index {
 
 // Keeps the tags of one index file true to a table while its records are appended and changed. Every tag's
 // expressions are compiled when it opens, so an expression it cannot evaluate stops the caller before any
-// record is written.
+// record is written. Tags named in `candidates` refuse a key that another record holds (the file itself only
+// marks them unique).
 class IndexMaintainer {
 public:
-    IndexMaintainer(IndexFile& file, DbfTable& table);
+    IndexMaintainer(IndexFile& file, DbfTable& table, const QStringList& candidates = {});
 
     // Checks a new record image against the candidate tags: throws kq::Error naming the tag and the key when
     // another record holds it. Call before writing the record.
