@@ -18,6 +18,7 @@ public:
 
     QString tablePath() const { return dir_.filePath(QStringLiteral("ITENS.DBF")); }
     QString indexPath(const QString& suffix) const { return dir_.filePath(QStringLiteral("ITENS.") + suffix); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
     dbf::DbfTable& table() { return *table_; }
 
     // Appends records without an index (the data an index is then built from).

@@ -49,15 +49,34 @@ enum class Scenario { Append, KeyUpdate, NonKeyUpdate, Delete, Recall, UniqueHol
 class TestIndexOperations : public QObject {
     Q_OBJECT
 
-    // A table of 40 items with a fresh index (one CDX, or one NTX per tag).
+    // Fresh index files over the table: one CDX with every tag, or one NTX per tag.
+    static QStringList createIndexes(test::IndexedTable& t, IndexFormat format, const QList<TagDefinition>& tags) {
+        if (format == IndexFormat::Cdx) {
+            const QString path = t.indexPath(QStringLiteral("CDX"));
+            createCdx(t.table(), path, tags);
+            return {path};
+        }
+        QStringList paths;
+        for (const TagDefinition& tag : tags) {
+            paths.append(t.filePath(tag.name + QStringLiteral(".NTX")));
+            createNtx(t.table(), paths.back(), tag);
+        }
+        return paths;
+    }
+
+    // A table of 40 items with fresh indexes.
     std::unique_ptr<test::IndexedTable> indexedItems(IndexFormat format, QStringList& paths) {
         auto fixture = std::make_unique<test::IndexedTable>(itemFields());
         for (int i = 1; i <= 40; ++i) fixture->appendPlain(itemRow(i));
         fixture->commit();
-        paths = {fixture->indexPath(QStringLiteral("CDX"))};
-        createCdx(fixture->table(), paths[0], itemTags());
+        paths = createIndexes(*fixture, format, itemTags());
         fixture->attach(paths);
         return fixture;
+    }
+
+    static void addFormatRows(const char* name) {
+        QTest::addRow("cdx: %s", name) << int(IndexFormat::Cdx);
+        QTest::addRow("ntx: %s", name) << int(IndexFormat::Ntx);
     }
 
     static void run(Scenario scenario, test::IndexedTable& t) {
@@ -121,6 +140,7 @@ private Q_SLOTS:
             {"mixed writes", Scenario::Mixed}};
         for (const auto& [name, scenario] : scenarios) {
             QTest::addRow("cdx: %s", name) << int(IndexFormat::Cdx) << int(scenario);
+            QTest::addRow("ntx: %s", name) << int(IndexFormat::Ntx) << int(scenario);
         }
     }
     void leafWalkEqualsTable() {
@@ -135,15 +155,23 @@ private Q_SLOTS:
 
     // 100,000 appends split leaves and interior nodes; deleting most records then empties nodes of the tag
     // whose FOR condition leaves deleted records out. Statements of 1,000 records each, as a program writes.
+    void manyKeysSplitAndEmptyNodes_data() {
+        QTest::addColumn<int>("format");
+        addFormatRows("100,000 keys");
+    }
     void manyKeysSplitAndEmptyNodes() {
+        QFETCH(int, format);
         test::IndexedTable t(itemFields());
         t.commit();
-        const QString path = t.indexPath(QStringLiteral("CDX"));
-        createCdx(t.table(), path,
-                  {{.name = QStringLiteral("ATIVOS"), .expression = QStringLiteral("CODIGO+STR(VALOR,10,2)"),
-                    .forExpression = QStringLiteral("!DELETED()")},
-                   {.name = QStringLiteral("VALOR"), .expression = QStringLiteral("VALOR"), .descending = true}});
-        t.attach({path});
+        const QStringList paths = createIndexes(
+            t, IndexFormat(format),
+            {{.name = QStringLiteral("ATIVOS"), .expression = QStringLiteral("CODIGO+STR(VALOR,10,2)"),
+              .forExpression = QStringLiteral("!DELETED()")},
+             {.name = QStringLiteral("VALOR"), .expression = QStringLiteral("VALOR"), .descending = true}});
+        t.attach(paths);
+        const auto checkAll = [&] {
+            for (const QString& path : paths) QCOMPARE(checkIndex(t.table(), path), QStringList());
+        };
         const quint32 total = 100000;
         const auto inStatements = [&](quint32 first, quint32 step, const std::function<void(quint32)>& write) {
             for (quint32 n = first, done = 0; n <= total; n += step) {
@@ -156,39 +184,55 @@ private Q_SLOTS:
             t.append({QStringLiteral("K%1").arg(i * 2654435761u % total, 6, 10, QLatin1Char('0')), QString(),
                       Decimal::fromInt(i % 977), sql::Value(), sql::Value()});
         });
-        QCOMPARE(checkIndex(t.table(), path), QStringList());
+        checkAll();
         inStatements(1, 1, [&](quint32 r) {
             if (r % 10 != 0) t.setDeleted(r, true);
         });
-        QCOMPARE(checkIndex(t.table(), path), QStringList());
+        checkAll();
         inStatements(10, 10, [&](quint32 r) { t.setDeleted(r, true); });
-        QCOMPARE(checkIndex(t.table(), path), QStringList());
+        checkAll();
     }
 
     void seekFindsTheFirstKeyNotBefore_data() {
+        QTest::addColumn<int>("format");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QByteArray>("probe");
-        QTest::newRow("exact code") << "CODIGO" << QByteArray("C049");
-        QTest::newRow("prefix of codes") << "CODIGO" << QByteArray("C1");
-        QTest::newRow("between codes") << "CODIGO" << QByteArray("C0500");
-        QTest::newRow("after every code") << "CODIGO" << QByteArray("D");
-        QTest::newRow("before every code") << "CODIGO" << QByteArray(" ");
-        QTest::newRow("descending tag") << "DESCNOME" << QByteArray("CARLA");
-        QTest::newRow("descending prefix") << "DESCNOME" << QByteArray("Bruno");
-        QTest::newRow("upper-cased name") << "NOMEDATA" << QByteArray("ANA SOUZA");
+        const QList<std::tuple<const char*, const char*, QByteArray>> rows = {
+            {"exact code", "CODIGO", "C049"},
+            {"prefix of codes", "CODIGO", "C1"},
+            {"between codes", "CODIGO", "C0500"},
+            {"after every code", "CODIGO", "D"},
+            {"before every code", "CODIGO", " "},
+            {"descending tag", "DESCNOME", "CARLA"},
+            {"descending prefix", "DESCNOME", "Bruno"},
+            {"upper-cased name", "NOMEDATA", "ANA SOUZA"}};
+        for (const auto& [name, tag, probe] : rows) {
+            QTest::addRow("cdx: %s", name) << int(IndexFormat::Cdx) << QString::fromLatin1(tag) << probe;
+            QTest::addRow("ntx: %s", name) << int(IndexFormat::Ntx) << QString::fromLatin1(tag) << probe;
+        }
     }
     void seekFindsTheFirstKeyNotBefore() {
+        QFETCH(int, format);
         QFETCH(QString, tag);
         QFETCH(QByteArray, probe);
         QStringList paths;
-        auto fixture = indexedItems(IndexFormat::Cdx, paths);
+        auto fixture = indexedItems(IndexFormat(format), paths);
         run(Scenario::Mixed, *fixture);
-        auto file = IndexFile::open(paths[0]);
+        std::unique_ptr<IndexFile> file;
         TagDefinition definition;
-        for (const TagInfo& info : file->tagInfos()) {
-            if (info.definition.name == tag) definition = info.definition;
+        for (const QString& path : paths) {
+            auto candidate = IndexFile::open(path);
+            for (const TagInfo& info : candidate->tagInfos()) {
+                if (info.definition.name == tag) {
+                    definition = info.definition;
+                    file = std::move(candidate);
+                    break;
+                }
+            }
+            if (file) break;
         }
-        const TagKeys keys(definition, fixture->table().structure(), IndexFormat::Cdx);
+        QVERIFY(file);
+        const TagKeys keys(definition, fixture->table().structure(), IndexFormat(format));
         const IndexEntries expected = expectedEntries(fixture->table(), keys);
         const auto first = std::find_if(expected.begin(), expected.end(),
                                         [&](const IndexEntry& e) { return reaches(e.key, probe, definition.descending); });

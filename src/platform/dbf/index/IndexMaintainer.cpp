@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "dbf/index/CdxFile.h"
 #include "dbf/index/IndexOracle.h"
+#include "dbf/index/NtxFile.h"
 
 namespace kq::dbf::index {
 
@@ -90,6 +91,15 @@ void createCdx(DbfTable& table, const QString& path, const QList<TagDefinition>&
         newTags.append({definition, keys.keyLength(), keys.padByte(), expectedEntries(table, keys)});
     }
     CdxFile::create(path, newTags);
+}
+
+}  // namespace kq::dbf::index
+
+namespace kq::dbf::index {
+
+void createNtx(DbfTable& table, const QString& path, const TagDefinition& tag) {
+    const TagKeys keys(tag, table.structure(), IndexFormat::Ntx);
+    NtxFile::create(path, tag, keys.keyLength(), keys.keyDecimals(), expectedEntries(table, keys));
 }
 
 }  // namespace kq::dbf::index

@@ -37,7 +37,9 @@ private:
     std::vector<Tag> tags_;
 };
 
-// Writes a new index file for `table` with `tags`, filled from the table's records.
+// Write a new index file for `table`, filled from the table's records: a compound index with `tags`, or a
+// Clipper index with one tag.
 void createCdx(DbfTable& table, const QString& path, const QList<TagDefinition>& tags);
+void createNtx(DbfTable& table, const QString& path, const TagDefinition& tag);
 
 }  // namespace kq::dbf::index

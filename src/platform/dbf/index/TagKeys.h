@@ -18,6 +18,7 @@ public:
     const TagDefinition& tag() const { return tag_; }
     KeyType keyType() const { return key_.type(); }
     int keyLength() const { return keyLength_; }
+    int keyDecimals() const { return key_.type() == KeyType::Numeric ? key_.decimals() : 0; }
     // The byte that pads a key on the right (blank for character keys), which leaf nodes leave out.
     char padByte() const { return key_.type() == KeyType::Character ? ' ' : '\0'; }
 

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "dbf/index/CdxFile.h"
+#include "dbf/index/NtxFile.h"
 
 namespace kq::dbf::index {
 
@@ -31,6 +32,7 @@ std::optional<IndexEntry> TagTree::findKey(const QByteArray& key) {
 
 std::unique_ptr<IndexFile> IndexFile::open(const QString& path) {
     if (path.endsWith(QLatin1String(".cdx"), Qt::CaseInsensitive)) return std::make_unique<CdxFile>(path);
+    if (path.endsWith(QLatin1String(".ntx"), Qt::CaseInsensitive)) return std::make_unique<NtxFile>(path);
     throw Error(QStringLiteral("Tipo de índice desconhecido: %1").arg(path));
 }
 
