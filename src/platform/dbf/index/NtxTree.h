@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dbf/index/NtxPage.h"
+#include "dbf/index/PageFile.h"
+#include "dbf/index/TagTree.h"
+
+namespace kq::dbf::index {
+
+// The B-tree of a Clipper index. Pages split in halves when full; a page that falls under half full
+// borrows from a neighbour or merges with it, and an emptied root gives way to its only child.
+class NtxTree : public TagTree {
+public:
+    NtxTree(PageFile& file, NtxLayout layout, bool descending);
+
+    void insert(const IndexEntry& entry) override;
+    bool remove(const IndexEntry& entry) override;
+    void walk(const std::function<bool(const IndexEntry&)>& visit) override;
+    void scanFrom(QByteArrayView probe, const std::function<bool(const IndexEntry&)>& visit) override;
+
+private:
+    struct Split {
+        IndexEntry middle;
+        quint32 right;
+    };
+    quint32 root();
+    void setRoot(quint32 offset);
+    NtxPage load(quint32 offset);
+    void store(quint32 offset, const NtxPage& page);
+    size_t position(const NtxPage& page, const IndexEntry& entry) const;
+    std::optional<Split> insertInto(quint32 offset, const IndexEntry& entry);
+    bool removeFrom(quint32 offset, const IndexEntry& entry);
+    IndexEntry removeLast(quint32 offset);
+    void refill(NtxPage& parent, size_t child);
+    bool scan(quint32 offset, QByteArrayView probe, bool bounded, const std::function<bool(const IndexEntry&)>& visit,
+              int depth);
+
+    PageFile& file_;
+    NtxLayout layout_;
+    bool descending_;
+};
+
+}  // namespace kq::dbf::index

@@ -1,0 +1,94 @@
+// The bytes of the compound index file as the published structure lays them out.
+#include "IndexFixture.h"
+
+#include "dbf/Bytes.h"
+#include "dbf/index/CdxNode.h"
+#include "dbf/index/IndexMaintainer.h"
+
+#include <QtTest>
+
+using namespace kq;
+using namespace kq::dbf;
+using namespace kq::dbf::index;
+
+class TestCdxFormat : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Keys share prefixes with the key before them and lose their trailing blanks; the descriptors pack
+    // record number, repeated and trailing counts in as few bytes as the node needs.
+    void leafNodeCompression() {
+        const CdxLayout layout{4, ' '};
+        CdxNode leaf;
+        leaf.attributes = CdxNode::Root | CdxNode::Leaf;
+        leaf.entries = {{"AAAA", 1}, {"AAAB", 2}, {"AB  ", 3}};
+        QByteArray page;
+        QVERIFY(layout.encode(leaf, page));
+        const auto* p = reinterpret_cast<const uchar*>(page.constData());
+        QCOMPARE(readLe16(p), quint16(3));
+        QCOMPARE(readLe16(p + 2), quint16(3));
+        QCOMPARE(readLe32(p + 4), kCdxNone);
+        QCOMPARE(readLe16(p + 12), quint16(488 - 3 - 6));  // free space
+        QCOMPARE(readLe32(p + 14), 0x3u);                   // record number mask: 2 bits
+        QCOMPARE(int(p[18]), 0x7);                          // repeated count: 3 bits
+        QCOMPARE(int(p[19]), 0x7);                          // trailing count: 3 bits
+        QCOMPARE(int(p[20]), 2);
+        QCOMPARE(int(p[21]), 3);
+        QCOMPARE(int(p[22]), 3);
+        QCOMPARE(int(p[23]), 1);
+        QCOMPARE(page.mid(24, 3), QByteArray("\x01\x0E\x47"));
+        QCOMPARE(page.right(6), QByteArray("BBAAAA"));
+        QCOMPARE(layout.decode(page).entries, leaf.entries);
+    }
+
+    void interiorNodeLayout() {
+        const CdxLayout layout{3, ' '};
+        CdxNode node;
+        node.attributes = CdxNode::Root;
+        node.entries = {{"ABC", 7}, {"XYZ", 300}};
+        node.children = {1024, 2048};
+        QByteArray page;
+        QVERIFY(layout.encode(node, page));
+        QCOMPARE(page.mid(12, 22), QByteArray("ABC\0\0\0\x07\0\0\x04\0XYZ\0\0\x01\x2C\0\0\x08\0", 22));
+        const CdxNode back = layout.decode(page);
+        QCOMPARE(back.entries, node.entries);
+        QCOMPARE(back.children, node.children);
+        QCOMPARE(layout.interiorCapacity(), 500 / 11);
+    }
+
+    void fileHeaderAndTagHeader() {
+        test::IndexedTable t({{QStringLiteral("CODIGO"), 'C', 8}});
+        for (const char* code : {"B", "A", "C"}) t.appendPlain({QString::fromLatin1(code)});
+        t.commit();
+        const QString path = t.indexPath(QStringLiteral("CDX"));
+        createCdx(t.table(), path,
+                  {{.name = QStringLiteral("codigo"), .expression = QStringLiteral("CODIGO"),
+                    .forExpression = QStringLiteral("!DELETED()"), .unique = true, .descending = true}});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size() % 512, 0);
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+        QCOMPARE(readLe16(p + 12), quint16(10));  // tag names
+        QCOMPARE(int(p[14]), 0xE0);
+        // The directory's only leaf points at the tag's header.
+        const quint32 directoryRoot = readLe32(p);
+        const CdxNode directory = CdxLayout{10, ' '}.decode(bytes.mid(int(directoryRoot), 512));
+        QCOMPARE(directory.entries.size(), size_t(1));
+        QCOMPARE(directory.entries[0].key, QByteArray("CODIGO    "));
+        const uchar* tag = p + directory.entries[0].recno;
+        QCOMPARE(readLe16(tag + 12), quint16(8));
+        QCOMPARE(int(tag[14]), 0x20 | 0x40 | 0x08 | 0x01);
+        QCOMPARE(readLe16(tag + 502), quint16(1));
+        QCOMPARE(readLe16(tag + 510), quint16(7));
+        QCOMPARE(readLe16(tag + 506), quint16(11));
+        QCOMPARE(bytes.mid(int(directory.entries[0].recno) + 512, 18), QByteArray("CODIGO\0!DELETED()\0", 18));
+        const CdxNode root = CdxLayout{8, ' '}.decode(bytes.mid(int(readLe32(tag)), 512));
+        QCOMPARE(root.attributes, quint16(CdxNode::Root | CdxNode::Leaf));
+        const IndexEntries descending = {{"C       ", 3}, {"B       ", 1}, {"A       ", 2}};
+        QCOMPARE(root.entries, descending);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCdxFormat)
+#include "tst_dbfindex_cdx.moc"
