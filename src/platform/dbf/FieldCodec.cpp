@@ -112,12 +112,10 @@ sql::Value FieldCodec::decode(const Field& field, const uchar* record, MemoFile*
     case 'W': {
         const quint32 block = memoBlock(field, p, structure_.isVisualFoxPro());
         if (block == 0) return field.type == 'M' && !field.isBinary() ? sql::Value(QString()) : sql::Value();
-        if (!memo)
-            throw Error(QStringLiteral("%1.%2 of record %3 points into a memo file, but the table has none")
-                            .arg(tableName_, field.name)
-                            .arg(recordNumber));
-        const QByteArray data =
-            memo->read(block, QStringLiteral("%1.%2 of record %3").arg(tableName_, field.name).arg(recordNumber));
+        const QString where = QStringLiteral("o campo %1.%2 do registro %3").arg(tableName_, field.name).arg(recordNumber);
+        if (!memo) throw Error(QStringLiteral("A tabela %1 está danificada: %2 aponta para um memo, mas a tabela não tem "
+                                              "arquivo memo").arg(tableName_, where));
+        const QByteArray data = memo->read(block, where);
         if (field.type == 'M' && !field.isBinary()) return decodeText(data);
         return data;
     }

@@ -19,7 +19,7 @@ Error MemoFile::damaged(const QString& what) const {
     return Error(QStringLiteral("O arquivo memo \"%1\" está danificado: %2").arg(file_.path(), what));
 }
 
-quint32 MemoFile::nextFreeBlock() {
+qint64 MemoFile::nextFreeBlock() {
     const QByteArray header = file_.read(0, 4);
     if (header.size() < 4) throw damaged(QStringLiteral("o cabeçalho está incompleto"));
     const auto* h = reinterpret_cast<const uchar*>(header.constData());
@@ -32,7 +32,7 @@ quint32 MemoFile::nextFreeBlock() {
                           .arg(next)
                           .arg(endBlock));
     // Never write over what the file already holds, whatever its header says.
-    return quint32(qMax<qint64>(qMax(next, endBlock), 1));
+    return qMax<qint64>(qMax(next, endBlock), 1);
 }
 
 void MemoFile::readHeader() {
@@ -91,7 +91,7 @@ quint32 MemoFile::write(const QByteArray& data, bool isText, int lockWaitMs) {
     file_.lock(memoLock, lockWaitMs, QStringLiteral("The memo file header"));
     quint32 first = 0;
     try {
-        first = nextFreeBlock();
+        const qint64 start = nextFreeBlock();
         QByteArray block;
         if (kind_ == MemoKind::Fpt) {
             block.resize(8);
@@ -111,9 +111,10 @@ quint32 MemoFile::write(const QByteArray& data, bool isText, int lockWaitMs) {
             block = data + QByteArray("\x1A\x1A", 2);
         }
         const quint32 blocks = quint32((block.size() + blockSize_ - 1) / blockSize_);
-        if (qint64(first) + blocks > qint64(std::numeric_limits<quint32>::max()))
+        if (start + blocks > qint64(std::numeric_limits<quint32>::max()))
             throw Error(QStringLiteral("O arquivo memo \"%1\" chegou ao último número de bloco; nada foi gravado")
                             .arg(file_.path()));
+        first = quint32(start);
         block.append(QByteArray(qsizetype(blocks) * blockSize_ - block.size(), '\0'));
         file_.write(qint64(first) * blockSize_, block);
         QByteArray header(4, '\0');

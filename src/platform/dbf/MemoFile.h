@@ -29,7 +29,7 @@ public:
 private:
     void readHeader();
     // Where a new memo starts; throws when the header's next free block lies past the file's end.
-    quint32 nextFreeBlock();
+    qint64 nextFreeBlock();
     Error damaged(const QString& what) const;
 
     DataFile file_;

@@ -117,6 +117,7 @@ private:
     }
 
     void setByte(QByteArray& bytes, int from, int to) {
+        to = qMin<int>(to, int(bytes.size()));
         if (to <= from) return;
         const int at = from + int(random_.bounded(to - from));
         if (random_.bounded(4) == 0) bytes[at] = char(uchar(bytes[at]) ^ (1u << random_.bounded(8)));
