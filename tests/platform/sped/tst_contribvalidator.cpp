@@ -62,6 +62,17 @@ private Q_SLOTS:
 
     void validFixture() { QCOMPARE(findingsOf(validFile()), QStringList()); }
 
+    // Beyond the limit the findings are only counted.
+    void findingLimit() {
+        QByteArray bytes = validFile().replace("|A001|1|", "|A001|1|\r\n\r\n\r\n\r\n");
+        QBuffer in(&bytes);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QList<Finding> findings = validateContrib(in, 2);
+        QCOMPARE(findings.size(), 3);
+        QCOMPARE(findings[0].text, QStringLiteral("linha em branco"));
+        QVERIFY2(findings[2].toString().startsWith(QStringLiteral("Arquivo: mais ")), qPrintable(findings[2].toString()));
+    }
+
     // Each case changes the valid file in one place; the expected text must appear among the findings.
     void findings_data() {
         QTest::addColumn<QByteArray>("from");
