@@ -70,10 +70,15 @@ void Run::checkFields(const RegisterRule& rule, const QList<QByteArrayView>& fie
     if (fields.size() != expected) {
         add(code, {}, QStringLiteral("tem %1 campos; o leiaute pede %2").arg(fields.size()).arg(expected));
     }
-    const bool cancelled = code == QLatin1String("C100") && documentCancelled_;
+    const bool document = code == QLatin1String("C100");
+    const bool cancelled = document && documentCancelled_;
+    // An NFC-e (model 65) is written without its participant.
+    const bool consumerReceipt = document && documentModel_ == "65";
     for (qsizetype i = 1; i < qMin(fields.size(), expected); ++i) {
         const FieldRule& field = rule.fields[i];
-        const bool required = field.required && (!cancelled || identifiesCancelledDocument(field.name));
+        const bool exempt = (cancelled && !identifiesCancelledDocument(field.name)) ||
+                            (consumerReceipt && QByteArrayView(field.name) == "COD_PART");
+        const bool required = field.required && !exempt;
         const QString problem = fieldProblem(field, fields[i], required);
         if (!problem.isEmpty()) add(code, QString::fromLatin1(field.name), problem);
     }
