@@ -83,7 +83,7 @@ bool SpedContribGeneration::fGeraBloco_C() {
             const DocumentRow& row = source.document;
             writer_->write(QStringLiteral("C100"), trimmed(contrib::document(row, request_.periodEnd)));
             if (!contrib::isCancelled(row)) {
-                const Decimal discount = spedvalue::decimalOrZero(row.discount, QStringLiteral("VL_DESC do documento ") + row.number);
+                const Decimal discount = spedvalue::decimalOrZero(row.discount, "VL_DESC", QStringLiteral(" do documento ") + row.number);
                 for (const AnalyticRow& line : source.lines) {
                     writer_->write(QStringLiteral("C175"), trimmed(contrib::analytic(line, discount, request_.complement)));
                 }

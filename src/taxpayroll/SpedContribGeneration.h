@@ -42,6 +42,7 @@ public:
     explicit SpedContribGeneration(ContribRequest request);
     ~SpedContribGeneration();
 
+    // Throws kq::Error when the output file cannot be written.
     ContribOutcome run();
 
     // The steps; each answers success and notes its failure in the outcome.

@@ -10,6 +10,9 @@ using namespace spedvalue;
 
 namespace {
 
+const QString kCompany = QStringLiteral(" da empresa");
+const QString kAccountant = QStringLiteral(" do contador");
+
 // Money is held to four decimals before it is written with two.
 Decimal heldPercentOf(const Decimal& value, const Decimal& percent) { return percentOf(value, percent).rounded(4); }
 
@@ -26,14 +29,14 @@ QStringList opening(const CompanyRow& company, const FileHeader& header, const S
     return {header.layoutCode, header.rectifying ? QStringLiteral("1") : QStringLiteral("0"), situation,
             header.rectifying ? data.previousReceipt : QString(), sped::formatDate(header.periodStart),
             sped::formatDate(header.periodEnd), sped::withoutAccents(company.name), company.cnpj, company.uf,
-            cityCode(company.cityCode, QStringLiteral("COD_MUN da empresa")), data.suframa, QStringLiteral("00"),
+            cityCode(company.cityCode, "COD_MUN", kCompany), data.suframa, QStringLiteral("00"),
             company.activity.trimmed() == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("9")};
 }
 
 QStringList accountant(const SpedComplement& data) {
     const auto& a = data.accountant;
     return {a.name, a.cpf, a.crc, a.cnpj, a.cep, a.address, a.number, a.complement, a.district, a.phone, a.phone,
-            a.email, cityCode(a.cityCode, QStringLiteral("COD. MUN. do contador"))};
+            a.email, cityCode(a.cityCode, "COD. MUN.", kAccountant)};
 }
 
 QStringList taxRegime(const SpedComplement& data, const QString& layoutCode) {
@@ -46,12 +49,12 @@ QStringList taxRegime(const SpedComplement& data, const QString& layoutCode) {
 
 QStringList establishment(const CompanyRow& company, const SpedComplement& data) {
     return {QStringLiteral("001"), company.name, company.cnpj, company.uf, company.ie,
-            cityCode(company.cityCode, QStringLiteral("COD_MUN da empresa")), company.im, data.suframa};
+            cityCode(company.cityCode, "COD_MUN", kCompany), company.im, data.suframa};
 }
 
 QStringList participant(const ParticipantRow& row) {
     return {row.code, row.name, row.country, row.cnpj, row.cpf, row.ie,
-            cityCode(row.cityCode, QStringLiteral("COD_MUN do participante ") + row.code), row.suframa,
+            cityCode(row.cityCode, "COD_MUN", QStringLiteral(" do participante ") + row.code), row.suframa,
             row.address, row.number, row.complement, row.district};
 }
 
@@ -60,9 +63,9 @@ QStringList unit(const UnitRow& row) { return {row.unit, row.description}; }
 QStringList item(const ItemRow& row) {
     const QString what = QStringLiteral(" do item ") + row.code;
     const QString rate = row.icmsRate.trimmed().isEmpty()
-                             ? QString() : money(decimalNumber(row.icmsRate, QStringLiteral("ALIQ_ICMS") + what));
+                             ? QString() : money(decimalNumber(row.icmsRate, "ALIQ_ICMS", what));
     return {row.code, row.description, row.barcode, QString(), row.unit,
-            itemTypeCode(wholeNumber(row.type, QStringLiteral("TIPO_ITEM") + what)), row.ncm, QString(), row.genre,
+            itemTypeCode(wholeNumber(row.type, "TIPO_ITEM", what)), row.ncm, QString(), row.genre,
             row.serviceCode, rate};
 }
 
@@ -85,29 +88,29 @@ bool isCancelled(const DocumentRow& row) {
 
 QStringList document(const DocumentRow& row, const QDate& periodEnd) {
     const QString what = QStringLiteral(" do documento ") + row.number;
-    const QString situation = situationCode(wholeNumber(row.situation, QStringLiteral("COD_SIT") + what));
+    const QString situation = situationCode(wholeNumber(row.situation, "COD_SIT", what));
     if (isCancelled(row)) {
         QStringList fields = {QStringLiteral("1"), QStringLiteral("0"), QString(), row.model, situation, row.series,
                               row.number, row.key};
         while (fields.size() < 28) fields.append(QString());
         return fields;
     }
-    const Decimal total = decimalNumber(row.total, QStringLiteral("VL_DOC") + what);
+    const Decimal total = decimalNumber(row.total, "VL_DOC", what);
     const QString zero = QStringLiteral("0,00");
     return {QStringLiteral("1"), QStringLiteral("0"), row.participant, row.model, situation, row.series, row.number,
-            row.key, sped::formatDate(documentDate(row.issueDate, QStringLiteral("DT_DOC") + what)),
-            sped::formatDate(documentDate(row.entryDate, QStringLiteral("DT_E_S") + what)), money(total),
-            paymentCode(wholeNumber(row.payment, QStringLiteral("IND_PGTO") + what), periodEnd),
-            money(decimalOrZero(row.discount, QStringLiteral("VL_DESC") + what)), zero,
-            money(decimalNumber(row.goods, QStringLiteral("VL_MERC") + what)),
-            freightCode(wholeNumber(row.freightBy, QStringLiteral("IND_FRT") + what)), zero, zero, zero,
-            money(decimalOrZero(row.icmsBase, QStringLiteral("VL_BC_ICMS") + what)),
-            money(decimalOrZero(row.icms, QStringLiteral("VL_ICMS") + what)), zero, zero, zero,
+            row.key, sped::formatDate(documentDate(row.issueDate, "DT_DOC", what)),
+            sped::formatDate(documentDate(row.entryDate, "DT_E_S", what)), money(total),
+            paymentCode(wholeNumber(row.payment, "IND_PGTO", what), periodEnd),
+            money(decimalOrZero(row.discount, "VL_DESC", what)), zero,
+            money(decimalNumber(row.goods, "VL_MERC", what)),
+            freightCode(wholeNumber(row.freightBy, "IND_FRT", what)), zero, zero, zero,
+            money(decimalOrZero(row.icmsBase, "VL_BC_ICMS", what)),
+            money(decimalOrZero(row.icms, "VL_ICMS", what)), zero, zero, zero,
             money(heldPercentOf(total, kPisRate)), money(heldPercentOf(total, kCofinsRate)), zero, zero};
 }
 
 QStringList analytic(const AnalyticRow& row, const Decimal& documentDiscount, const SpedComplement& data) {
-    const Decimal value = decimalNumber(row.operationValue, QStringLiteral("VL_OPR do documento ") + row.documentNumber)
+    const Decimal value = decimalNumber(row.operationValue, "VL_OPR", QStringLiteral(" do documento ") + row.documentNumber)
                           - documentDiscount;
     const Decimal pis = heldPercentOf(value, kPisRate);
     const Decimal cofins = heldPercentOf(value, kCofinsRate);

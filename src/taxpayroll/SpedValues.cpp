@@ -6,39 +6,39 @@ namespace kq::taxpayroll::spedvalue {
 
 namespace {
 
-Error conversionError(const QString& text, const QString& what, const QString& kind) {
-    return Error(QStringLiteral("'%1' não é %2 (%3)").arg(text, kind, what));
+Error conversionError(const QString& text, const char* field, const QString& owner, const QString& kind) {
+    return Error(QStringLiteral("'%1' não é %2 (%3%4)").arg(text, kind, QLatin1String(field), owner));
 }
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
 
-int wholeNumber(const QString& text, const QString& what) {
+int wholeNumber(const QString& text, const char* field, const QString& owner) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
-    if (!ok) throw conversionError(text, what, QStringLiteral("um número inteiro válido"));
+    if (!ok) throw conversionError(text, field, owner, QStringLiteral("um número inteiro válido"));
     return value;
 }
 
-Decimal decimalNumber(const QString& text, const QString& what) {
+Decimal decimalNumber(const QString& text, const char* field, const QString& owner) {
     const auto value = Decimal::parse(text);
-    if (!value) throw conversionError(text, what, QStringLiteral("um número válido"));
+    if (!value) throw conversionError(text, field, owner, QStringLiteral("um número válido"));
     return *value;
 }
 
-Decimal decimalOrZero(const QString& text, const QString& what) {
-    return text.trimmed().isEmpty() ? Decimal() : decimalNumber(text, what);
+Decimal decimalOrZero(const QString& text, const char* field, const QString& owner) {
+    return text.trimmed().isEmpty() ? Decimal() : decimalNumber(text, field, owner);
 }
 
-QString cityCode(const QString& text, const QString& what) {
-    return text.trimmed().isEmpty() ? QString() : QString::number(wholeNumber(text, what));
+QString cityCode(const QString& text, const char* field, const QString& owner) {
+    return text.trimmed().isEmpty() ? QString() : QString::number(wholeNumber(text, field, owner));
 }
 
-QDate documentDate(const QString& text, const QString& what) {
+QDate documentDate(const QString& text, const char* field, const QString& owner) {
     bool dayOk = false, monthOk = false, yearOk = false;
     const QDate date(text.mid(4, 4).toInt(&yearOk), text.mid(2, 2).toInt(&monthOk), text.left(2).toInt(&dayOk));
-    if (!dayOk || !monthOk || !yearOk || !date.isValid()) throw conversionError(text, what, QStringLiteral("uma data válida"));
+    if (!dayOk || !monthOk || !yearOk || !date.isValid()) throw conversionError(text, field, owner, QStringLiteral("uma data válida"));
     return date;
 }
 

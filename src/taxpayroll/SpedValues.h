@@ -6,17 +6,18 @@
 #include <QString>
 
 // The conversions of the source's texts into the values written to an EFD-Contribuições file. Each one that
-// fails throws kq::Error naming the text and what it is; the block being built then stops.
+// fails throws kq::Error naming the text, the field and its owner (" do documento 12"); the block being built
+// then stops.
 namespace kq::taxpayroll::spedvalue {
 
-int wholeNumber(const QString& text, const QString& what);
-Decimal decimalNumber(const QString& text, const QString& what);
+int wholeNumber(const QString& text, const char* field, const QString& owner);
+Decimal decimalNumber(const QString& text, const char* field, const QString& owner);
 // 0 for an empty text.
-Decimal decimalOrZero(const QString& text, const QString& what);
+Decimal decimalOrZero(const QString& text, const char* field, const QString& owner);
 // A municipality code as a whole number; empty for an empty text (the file has no "0" municipality).
-QString cityCode(const QString& text, const QString& what);
+QString cityCode(const QString& text, const char* field, const QString& owner);
 // Characters 1-2 day, 3-4 month, 5-8 year.
-QDate documentDate(const QString& text, const QString& what);
+QDate documentDate(const QString& text, const char* field, const QString& owner);
 
 // Two decimals with a decimal comma.
 QString money(const Decimal& value);

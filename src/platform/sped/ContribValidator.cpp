@@ -10,7 +10,6 @@
 #include "sped/SpedText.h"
 
 #include <QFile>
-#include <algorithm>
 
 namespace kq::sped {
 
@@ -32,14 +31,15 @@ bool identifiesCancelledDocument(QByteArrayView name) {
 
 class Run {
 public:
-    QList<Finding> findings;
+    explicit Run(qsizetype limit) : findings(limit) {}
+    FindingList findings;
 
     void line(qint64 number, QByteArrayView text, QByteArrayView end);
     void finish();
 
 private:
     void add(const QString& reg, const QString& field, const QString& message) {
-        findings.append({lineNumber_, reg, field, message});
+        findings.add({lineNumber_, reg, field, message});
     }
     void checkFields(const RegisterRule& rule, const QList<QByteArrayView>& fields);
     void checkHierarchy(const RegisterRule& rule);
@@ -70,10 +70,15 @@ void Run::checkFields(const RegisterRule& rule, const QList<QByteArrayView>& fie
     if (fields.size() != expected) {
         add(code, {}, QStringLiteral("tem %1 campos; o leiaute pede %2").arg(fields.size()).arg(expected));
     }
-    const bool cancelled = code == QLatin1String("C100") && documentCancelled_;
+    const bool document = code == QLatin1String("C100");
+    const bool cancelled = document && documentCancelled_;
+    // An NFC-e (model 65) is written without its participant.
+    const bool consumerReceipt = document && documentModel_ == "65";
     for (qsizetype i = 1; i < qMin(fields.size(), expected); ++i) {
         const FieldRule& field = rule.fields[i];
-        const bool required = field.required && (!cancelled || identifiesCancelledDocument(field.name));
+        const bool exempt = (cancelled && !identifiesCancelledDocument(field.name)) ||
+                            (consumerReceipt && QByteArrayView(field.name) == "COD_PART");
+        const bool required = field.required && !exempt;
         const QString problem = fieldProblem(field, fields[i], required);
         if (!problem.isEmpty()) add(code, QString::fromLatin1(field.name), problem);
     }
@@ -144,28 +149,25 @@ void Run::line(qint64 number, QByteArrayView text, QByteArrayView end) {
 void Run::finish() {
     lineNumber_ = 0;
     counts_.finish(findings);
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-        return (a.line == 0 ? LLONG_MAX : a.line) < (b.line == 0 ? LLONG_MAX : b.line);
-    });
 }
 
 }  // namespace
 
-QList<Finding> validateContrib(QIODevice& file) {
-    Run run;
+QList<Finding> validateContrib(QIODevice& file, qsizetype limit) {
+    Run run(limit);
     LineReader reader(file);
     QByteArrayView line;
     while (reader.next(line)) run.line(reader.lineNumber(), line, reader.lineEnd());
     run.finish();
-    return run.findings;
+    return run.findings.take();
 }
 
-QList<Finding> validateContribFile(const QString& path) {
+QList<Finding> validateContribFile(const QString& path, qsizetype limit) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw Error(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, file.errorString()));
     }
-    return validateContrib(file);
+    return validateContrib(file, limit);
 }
 
 }  // namespace kq::sped

@@ -20,19 +20,25 @@ void ContribWriter::writeLine(const QString& code, const QStringList& fields) {
     line_.append('|').append(code.toLatin1()).append('|');
     for (const QString& field : fields) {
         for (QChar c : field) {
-            if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() > 0xFF) {
+            const char16_t u = c.unicode();
+            if (u == u'|' || u == u'\r' || u == u'\n' || u > 0xFF) {
                 throw Error(QStringLiteral("Registro %1: o valor \"%2\" tem um caractere que o arquivo não aceita (\"%3\")")
                                 .arg(code, field, QString(c)));
             }
+            line_.append(char(u));
         }
-        line_.append(field.toLatin1()).append('|');
+        line_.append('|');
     }
     line_.append("\r\n");
     if (out_.write(line_) != line_.size()) {
         throw Error(QStringLiteral("Erro ao gravar o arquivo SPED: %1").arg(out_.errorString()));
     }
-    if (!counts_.contains(code)) codeOrder_.append(code);
-    ++counts_[code];
+    auto count = counts_.find(code);
+    if (count == counts_.end()) {
+        codeOrder_.append(code);
+        count = counts_.insert(code, 0);
+    }
+    ++*count;
     ++blockLines_;
     ++totalLines_;
 }

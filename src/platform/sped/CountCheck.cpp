@@ -16,29 +16,29 @@ QByteArrayView fieldOr(const QList<QByteArrayView>& fields, int index) {
 }  // namespace
 
 void CountCheck::compareCount(qint64 lineNumber, const QString& code, QByteArrayView claimed, qint64 actual,
-                              QList<Finding>& findings) const {
+                              FindingList& findings) const {
     bool ok = false;
     const qint64 value = claimed.toByteArray().toLongLong(&ok);
     if (ok && value == actual) return;
-    findings.append({lineNumber, code, {},
+    findings.add({lineNumber, code, {},
                      QStringLiteral("informa %1 linhas, mas o arquivo tem %2").arg(text(claimed)).arg(actual)});
 }
 
-void CountCheck::onBlockChange(qint64 lineNumber, char block, const QString& code, QList<Finding>& findings) {
+void CountCheck::onBlockChange(qint64 lineNumber, char block, const QString& code, FindingList& findings) {
     if (block_ && !lastCode_.endsWith(QLatin1String("990")) && block_ != '9') {
-        findings.append({lineNumber, code, {},
+        findings.add({lineNumber, code, {},
                          QStringLiteral("o bloco %1 não foi encerrado pelo registro %1990").arg(QLatin1Char(block_))});
     }
     const int position = blockIndex(block);
     if (position < 0) {
-        findings.append({lineNumber, code, {}, QStringLiteral("registro de um bloco que não existe")});
+        findings.add({lineNumber, code, {}, QStringLiteral("registro de um bloco que não existe")});
     } else if (position <= highestBlock_) {
-        findings.append({lineNumber, code, {}, QStringLiteral("bloco %1 fora da ordem dos blocos").arg(QLatin1Char(block))});
+        findings.add({lineNumber, code, {}, QStringLiteral("bloco %1 fora da ordem dos blocos").arg(QLatin1Char(block))});
     }
     highestBlock_ = qMax(highestBlock_, position);
     const bool opensBlock = code.endsWith(QLatin1String("001")) || code == QLatin1String("0000");
     if (!opensBlock) {
-        findings.append({lineNumber, code, {},
+        findings.add({lineNumber, code, {},
                          QStringLiteral("o bloco %1 deve começar pelo registro %1001").arg(QLatin1Char(block))});
     }
     if (!seenBlocks_.contains(QLatin1Char(block))) seenBlocks_.append(QLatin1Char(block));
@@ -46,21 +46,21 @@ void CountCheck::onBlockChange(qint64 lineNumber, char block, const QString& cod
 }
 
 void CountCheck::onBlockEnd(qint64 lineNumber, char block, const QList<QByteArrayView>& fields,
-                            QList<Finding>& findings) {
+                            FindingList& findings) {
     const QString code = text(fields[0]);
     compareCount(lineNumber, code, fieldOr(fields, 1), blockLines_.value(block), findings);
     const qint64 ownLines = blockLines_.value(block) - 2 - (registerCounts_.contains(QStringLiteral("0000")) && block == '0');
     const QByteArray movement = blockMovement_.value(block);
     if (movement == "1" && ownLines > 0) {
-        findings.append({lineNumber, code, {},
+        findings.add({lineNumber, code, {},
                          QStringLiteral("o bloco %1 declara IND_MOV 1 (sem dados), mas tem registros").arg(QLatin1Char(block))});
     } else if (movement == "0" && ownLines == 0) {
-        findings.append({lineNumber, code, {},
+        findings.add({lineNumber, code, {},
                          QStringLiteral("o bloco %1 declara IND_MOV 0 (com dados), mas não tem registros").arg(QLatin1Char(block))});
     }
 }
 
-void CountCheck::onLine(qint64 lineNumber, const QList<QByteArrayView>& fields, QList<Finding>& findings) {
+void CountCheck::onLine(qint64 lineNumber, const QList<QByteArrayView>& fields, FindingList& findings) {
     const QString code = text(fields[0]);
     const char block = fields[0].isEmpty() ? '\0' : fields[0].front();
     if (block != block_) onBlockChange(lineNumber, block, code, findings);
@@ -82,19 +82,19 @@ void CountCheck::onLine(qint64 lineNumber, const QList<QByteArrayView>& fields, 
     lastCode_ = code;
 }
 
-void CountCheck::finish(QList<Finding>& findings) const {
+void CountCheck::finish(FindingList& findings) const {
     for (const char* b = kBlockOrder; *b; ++b) {
         const bool optional = oldLayout_ && (*b == 'I' || *b == 'P');
         if (!optional && !seenBlocks_.contains(QLatin1Char(*b))) {
-            findings.append({0, {}, {}, QStringLiteral("o bloco %1 não está no arquivo").arg(QLatin1Char(*b))});
+            findings.add({0, {}, {}, QStringLiteral("o bloco %1 não está no arquivo").arg(QLatin1Char(*b))});
         }
     }
     if (lastCode_ != QLatin1String("9999")) {
-        findings.append({0, {}, {}, QStringLiteral("o arquivo deve terminar pelo registro 9999")});
+        findings.add({0, {}, {}, QStringLiteral("o arquivo deve terminar pelo registro 9999")});
     }
     for (auto it = registerCounts_.cbegin(); it != registerCounts_.cend(); ++it) {
         if (!claims9900_.contains(it.key())) {
-            findings.append({0, QStringLiteral("9900"), {},
+            findings.add({0, QStringLiteral("9900"), {},
                              QStringLiteral("falta a linha 9900 do registro %1 (%2 linhas)").arg(it.key()).arg(it.value())});
         }
     }
@@ -103,10 +103,10 @@ void CountCheck::finish(QList<Finding>& findings) const {
         for (qsizetype i = 0; i < it.value().size(); ++i) {
             const Claim& claim = it.value()[i];
             if (i > 0) {
-                findings.append({claim.line, QStringLiteral("9900"), QStringLiteral("REG_BLC"),
+                findings.add({claim.line, QStringLiteral("9900"), QStringLiteral("REG_BLC"),
                                  QStringLiteral("registro %1 repetido no bloco 9").arg(it.key())});
             } else if (claim.count != actual) {
-                findings.append({claim.line, QStringLiteral("9900"), QStringLiteral("QTD_REG_BLC"),
+                findings.add({claim.line, QStringLiteral("9900"), QStringLiteral("QTD_REG_BLC"),
                                  QStringLiteral("o registro %1 tem %2 linhas no arquivo, e não %3")
                                      .arg(it.key()).arg(actual).arg(claim.count)});
             }

@@ -14,21 +14,21 @@ namespace kq::sped {
 class CountCheck {
 public:
     // `fields` are the line's fields, register code first.
-    void onLine(qint64 lineNumber, const QList<QByteArrayView>& fields, QList<Finding>& findings);
+    void onLine(qint64 lineNumber, const QList<QByteArrayView>& fields, FindingList& findings);
     // Layouts 1.00 to 2.00 (codes 001 and 002) had no blocks I and P.
     void setOldLayout(bool old) { oldLayout_ = old; }
     // The checks that need the whole file.
-    void finish(QList<Finding>& findings) const;
+    void finish(FindingList& findings) const;
 
 private:
     struct Claim {
         qint64 line;
         qint64 count;
     };
-    void onBlockChange(qint64 lineNumber, char block, const QString& code, QList<Finding>& findings);
-    void onBlockEnd(qint64 lineNumber, char block, const QList<QByteArrayView>& fields, QList<Finding>& findings);
+    void onBlockChange(qint64 lineNumber, char block, const QString& code, FindingList& findings);
+    void onBlockEnd(qint64 lineNumber, char block, const QList<QByteArrayView>& fields, FindingList& findings);
     void compareCount(qint64 lineNumber, const QString& code, QByteArrayView claimed, qint64 actual,
-                      QList<Finding>& findings) const;
+                      FindingList& findings) const;
 
     QHash<QString, qint64> registerCounts_;
     QHash<char, qint64> blockLines_;

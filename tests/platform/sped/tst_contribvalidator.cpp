@@ -62,6 +62,17 @@ private Q_SLOTS:
 
     void validFixture() { QCOMPARE(findingsOf(validFile()), QStringList()); }
 
+    // Beyond the limit the findings are only counted.
+    void findingLimit() {
+        QByteArray bytes = validFile().replace("|A001|1|", "|A001|1|\r\n\r\n\r\n\r\n");
+        QBuffer in(&bytes);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QList<Finding> findings = validateContrib(in, 2);
+        QCOMPARE(findings.size(), 3);
+        QCOMPARE(findings[0].text, QStringLiteral("linha em branco"));
+        QVERIFY2(findings[2].toString().startsWith(QStringLiteral("Arquivo: mais ")), qPrintable(findings[2].toString()));
+    }
+
     // Each case changes the valid file in one place; the expected text must appear among the findings.
     void findings_data() {
         QTest::addColumn<QByteArray>("from");
@@ -111,6 +122,9 @@ private Q_SLOTS:
                                        << "o bloco D não está no arquivo";
         QTest::newRow("blocks out of order") << QByteArray("|A001|1|\r\n|A990|2|\r\n|C001|0|")
                                              << QByteArray("|C001|0|") << "o bloco A não está no arquivo";
+        QTest::newRow("NFC-e without participant") << QByteArray("|1|0|P1|65|") << QByteArray("|1|0||65|") << "";
+        QTest::newRow("NF-e without participant") << QByteArray("|1|0|P1|65|") << QByteArray("|1|0||55|")
+                                                  << "campo COD_PART: campo obrigatório vazio";
         QTest::newRow("cancelled document with identifying fields only")
             << QByteArray("|1|0|P1|65|00|1|123||01032024|01032024|100,00|0|0,00|0|100,00|9|0|0|0|0|0|0|0|0|1,65|7,60|0|0|")
             << QByteArray("|1|0||65|02|1|123|" + QByteArray(21, '|'))
