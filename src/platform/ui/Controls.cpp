@@ -20,6 +20,10 @@ QPushButton* button(const QString& objectName, const QString& caption, QWidget* 
     return result;
 }
 
+QPushButton* dialogButton(const QString& objectName, const QString& caption, QWidget* parent) {
+    return named(new QPushButton(caption, parent), objectName);
+}
+
 QPlainTextEdit* readOnlyMemo(const QString& objectName, QWidget* parent) {
     auto* memo = named(new QPlainTextEdit(parent), objectName);
     memo->setReadOnly(true);

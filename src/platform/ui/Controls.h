@@ -30,6 +30,9 @@ QFont boldFont(int points);
 // A push button. Enter never presses it by itself (it is not a dialog's default button): in the tool windows
 // Enter moves between fields.
 QPushButton* button(const QString& objectName, const QString& caption, QWidget* parent);
+// A push button of a window that keeps Qt's dialog behaviour: Enter presses the default button, the first such
+// button in the tab order unless another has the focus (the fiscal windows).
+QPushButton* dialogButton(const QString& objectName, const QString& caption, QWidget* parent);
 
 // A read-only text field for what a run answers.
 QPlainTextEdit* readOnlyMemo(const QString& objectName, QWidget* parent);

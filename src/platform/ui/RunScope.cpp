@@ -30,7 +30,7 @@ protected:
 }  // namespace
 
 RunScope::RunScope(QWidget& window, std::initializer_list<QWidget*> controls)
-    : window_(&window), closeBlocker_(new CloseBlocker(&window)) {
+    : window_(&window), focus_(window.focusWidget()), closeBlocker_(new CloseBlocker(&window)) {
     for (QWidget* control : controls) {
         controls_.append({control, !control->testAttribute(Qt::WA_ForceDisabled)});
         control->setEnabled(false);
@@ -43,6 +43,7 @@ RunScope::RunScope(QWidget& window, std::initializer_list<QWidget*> controls)
 RunScope::~RunScope() {
     for (const Control& control : controls_)
         if (control.widget) control.widget->setEnabled(control.wasEnabled);
+    if (focus_ && focus_->isEnabled()) focus_->setFocus();
     if (window_) {
         window_->setProperty(kRunningProperty, wasHeld_ ? QVariant(true) : QVariant());
         delete closeBlocker_;
