@@ -61,8 +61,7 @@ private:
 int importXmlFolder(sql::Connection& db, NfeReader& reader, const QString& dirXml, const QString& dirXmlSistema,
                     const ImportRunHooks& hooks) {
     reader.tree().clear();
-    QStringList files;
-    kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML"), files, false, false, true);
+    const QStringList files = kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML")).files;
     CommitGroups groups(db);
     const auto message = [&](const QString& text) {
         groups.commit();

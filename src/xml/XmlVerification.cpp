@@ -97,8 +97,7 @@ VerificationResult keepDocuments(std::vector<VerifiedDocument> cdsTemp, const Ve
 
 VerificationResult verifyXmlFolder(const QString& dirXml, const VerificationPeriod& period,
                                    const VerificationHooks& hooks) {
-    QStringList files;
-    kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML"), files, false, false, true);
+    const QStringList files = kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML")).files;
     NfeReader reader(ReaderVariant::Verification);
     reader.setBuildsTree(bool(hooks.documentRead));
     std::vector<VerifiedDocument> cdsTemp;
