@@ -5,10 +5,10 @@
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/UpperLineEdit.h"
+#include "ui/WindowFrame.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QScreen>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -38,13 +38,14 @@ TfrmPrincipal::~TfrmPrincipal() = default;
 
 void TfrmPrincipal::FormCreate() {
     logic_.formCreate(QFileInfo(settings::programFilePath()).lastModified());
+    TrayIcon->setToolTip(toolboxTitle(logic_.versao()));
     showPanel();
     pgPrincipal->setCurrentIndex(0);
     showLock();
 }
 
 void TfrmPrincipal::showAtStart() {
-    if (const QScreen* where = screen()) move(where->availableGeometry().center() - rect().center());
+    ui::centreOnScreen(*this);
     if (logic_.loginFileExists())
         spTaskBarClick();
     else
@@ -55,8 +56,6 @@ void TfrmPrincipal::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted()) Q_EMIT closed();
 }
-
-QAction* TfrmPrincipal::trayAction(const QString& objectName) const { return trayActions_.value(objectName); }
 
 void TfrmPrincipal::showPanel() {
     const BottomPanelView& view = logic_.panel().view();

@@ -36,18 +36,8 @@ public:
     // Shows the window, or puts it in the tray when the login file is present (the last start-up step).
     void showAtStart();
 
-    // Hide to tray (spTaskBarClick) and bring back (TrayIconDblClick). Where the desktop has no
-    // notification area the window is minimised to the task bar instead, so it stays reachable.
-    void spTaskBarClick();
-    void TrayIconDblClick();
-    void spFecharClick();
-    // "FINALIZAR PROGRAMA": closes the window and ends the application.
-    void finalizarPrograma();
-
     PrincipalLogic& logic() { return logic_; }
     ui::ToolContext& context() { return context_; }
-    QPushButton* button(const QString& objectName) const { return buttons_.value(objectName); }
-    QAction* trayAction(const QString& objectName) const;
     bool hiddenInTray() const { return hiddenInTray_; }
 
 Q_SIGNALS:
@@ -56,25 +46,6 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-
-public:
-
-    // Widgets under their own names, for the tests and the tools.
-    QTabWidget* pgPrincipal = nullptr;
-    QWidget* tbsPg01 = nullptr;
-    QWidget* tbsPg02 = nullptr;
-    QWidget* pnlPg02 = nullptr;
-    QWidget* pnlMigra = nullptr;
-    QWidget* pnlAjusBanco = nullptr;
-    QLabel* lbAjusDBF = nullptr;
-    QLabel* lbAjusteHost = nullptr;
-    ui::UpperLineEdit* edCamDBF = nullptr;
-    ui::UpperLineEdit* edHostFDB = nullptr;
-    QPushButton* spConfCamDBF = nullptr;
-    QPushButton* spDesisCamDBF = nullptr;
-    QPushButton* spFechar = nullptr;
-    QSystemTrayIcon* TrayIcon = nullptr;
-    QMenu* pMenuTray = nullptr;
 
 private:
     void FormCreate();
@@ -86,7 +57,13 @@ private:
     QPushButton* makeButton(QWidget* parent, const ButtonSpec* entry, int pointSize);
     void wireButtons();
 
-    // Handlers.
+    // Handlers. Hide to tray (spTaskBarClick) and bring back (TrayIconDblClick): where the desktop has no
+    // notification area the window is minimised to the task bar instead, so it stays reachable.
+    void spTaskBarClick();
+    void TrayIconDblClick();
+    void spFecharClick();
+    // "FINALIZAR PROGRAMA": closes the window and ends the application.
+    void finalizarPrograma();
     void pgPrincipalChange(int index);
     void tbsPg02Show();
     void tbsPg02Exit();
@@ -111,6 +88,22 @@ private:
     QHash<QString, QAction*> trayActions_;
     int currentPage_ = 0;
     bool hiddenInTray_ = false;
+
+    QTabWidget* pgPrincipal = nullptr;
+    QWidget* tbsPg01 = nullptr;
+    QWidget* tbsPg02 = nullptr;
+    QWidget* pnlPg02 = nullptr;
+    QWidget* pnlMigra = nullptr;
+    QWidget* pnlAjusBanco = nullptr;
+    QLabel* lbAjusDBF = nullptr;
+    QLabel* lbAjusteHost = nullptr;
+    ui::UpperLineEdit* edCamDBF = nullptr;
+    ui::UpperLineEdit* edHostFDB = nullptr;
+    QPushButton* spConfCamDBF = nullptr;
+    QPushButton* spDesisCamDBF = nullptr;
+    QPushButton* spFechar = nullptr;
+    QSystemTrayIcon* TrayIcon = nullptr;
+    QMenu* pMenuTray = nullptr;
 };
 
 }  // namespace kq::app

@@ -1,5 +1,6 @@
 #include "app/fPrincipal.h"
 
+#include "ui/Controls.h"
 #include "ui/Guarded.h"
 #include "ui/UpperLineEdit.h"
 
@@ -28,17 +29,10 @@ constexpr int kPageHeight = 471;
 constexpr int kPageLeft = 4;
 constexpr int kPageTop = 2;
 
-QFont boldFont(const QWidget* widget, int pointSize) {
-    QFont font = widget->font();
-    font.setPointSize(pointSize);
-    font.setBold(true);
-    return font;
-}
-
 // The tool buttons' captions: bold, in a narrow face where the machine has one, at the given size unless the
 // caption would be cut, then as large as fits the button.
-QFont captionFont(const QWidget* widget, int pointSize, const QString& caption, int width) {
-    QFont font = boldFont(widget, pointSize);
+QFont captionFont(int pointSize, const QString& caption, int width) {
+    QFont font = ui::boldFont(pointSize);
     font.setFamilies({QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"),
                       QStringLiteral("DejaVu Sans Condensed"), font.family()});
     constexpr int kPadding = 10;
@@ -61,7 +55,7 @@ public:
 
 QPushButton* TfrmPrincipal::makeButton(QWidget* parent, const ButtonSpec* entry, int pointSize) {
     auto* button = new QPushButton(parent);
-    button->setFont(captionFont(this, pointSize, entry ? entry->caption : QString(), kButtonWidth));
+    button->setFont(captionFont(pointSize, entry ? entry->caption : QString(), kButtonWidth));
     button->setFocusPolicy(Qt::NoFocus);
     if (!entry) {
         button->setEnabled(false);
@@ -88,8 +82,7 @@ void TfrmPrincipal::buildPage(QWidget* page, ButtonPage which) {
 }
 
 void TfrmPrincipal::buildMigrationPanel() {
-    pnlMigra = new QWidget(tbsPg02);
-    pnlMigra->setObjectName(QStringLiteral("pnlMigra"));
+    pnlMigra = ui::named(new QWidget(tbsPg02), QStringLiteral("pnlMigra"));
     pnlMigra->setAutoFillBackground(true);
     pnlMigra->setFocusPolicy(Qt::StrongFocus);
     pnlMigra->setGeometry(kPageLeft + kButtonWidth, kPageTop, kButtonWidth, kMigrationButtons * kMigrationButtonHeight);
@@ -104,53 +97,45 @@ void TfrmPrincipal::buildMigrationPanel() {
 }
 
 void TfrmPrincipal::buildBottomPanel() {
-    pnlAjusBanco = new QWidget(this);
-    pnlAjusBanco->setObjectName(QStringLiteral("pnlAjusBanco"));
+    pnlAjusBanco = ui::named(new QWidget(this), QStringLiteral("pnlAjusBanco"));
     pnlAjusBanco->setGeometry(0, kPageHeight, width(), height() - kPageHeight);
 
-    lbAjusDBF = new QLabel(pnlAjusBanco);
-    lbAjusDBF->setObjectName(QStringLiteral("lbAjusDBF"));
-    lbAjusDBF->setFont(boldFont(this, 14));
+    lbAjusDBF = ui::named(new QLabel(pnlAjusBanco), QStringLiteral("lbAjusDBF"));
+    lbAjusDBF->setFont(ui::boldFont(14));
     lbAjusDBF->setGeometry(8, 4, 500, 30);
 
-    lbAjusteHost = new QLabel(pnlAjusBanco);
-    lbAjusteHost->setObjectName(QStringLiteral("lbAjusteHost"));
-    lbAjusteHost->setFont(boldFont(this, 10));
+    lbAjusteHost = ui::named(new QLabel(pnlAjusBanco), QStringLiteral("lbAjusteHost"));
+    lbAjusteHost->setFont(ui::boldFont(10));
     lbAjusteHost->setGeometry(8, 38, 500, 26);
 
-    edCamDBF = new ui::UpperLineEdit(pnlAjusBanco);
-    edCamDBF->setObjectName(QStringLiteral("edCamDBF"));
-    edCamDBF->setFont(boldFont(this, 11));
+    edCamDBF = ui::named(new ui::UpperLineEdit(pnlAjusBanco), QStringLiteral("edCamDBF"));
+    edCamDBF->setFont(ui::boldFont(11));
     edCamDBF->setGeometry(150, 6, 360, 28);
     auto* maskStyle = new HashMaskStyle;
     maskStyle->setParent(edCamDBF);
     edCamDBF->setStyle(maskStyle);
 
-    edHostFDB = new ui::UpperLineEdit(pnlAjusBanco);
-    edHostFDB->setObjectName(QStringLiteral("edHostFDB"));
-    edHostFDB->setFont(boldFont(this, 11));
+    edHostFDB = ui::named(new ui::UpperLineEdit(pnlAjusBanco), QStringLiteral("edHostFDB"));
+    edHostFDB->setFont(ui::boldFont(11));
     edHostFDB->setGeometry(170, 37, 340, 28);
 
-    spConfCamDBF = new QPushButton(QStringLiteral("CONFIRMAR"), pnlAjusBanco);
-    spConfCamDBF->setObjectName(QStringLiteral("spConfCamDBF"));
-    spConfCamDBF->setFont(boldFont(this, 10));
+    spConfCamDBF = ui::button(QStringLiteral("spConfCamDBF"), QStringLiteral("CONFIRMAR"), pnlAjusBanco);
+    spConfCamDBF->setFont(ui::boldFont(10));
     spConfCamDBF->setGeometry(518, 6, 130, 28);
 
-    spDesisCamDBF = new QPushButton(QStringLiteral("DESISTIR"), pnlAjusBanco);
-    spDesisCamDBF->setObjectName(QStringLiteral("spDesisCamDBF"));
-    spDesisCamDBF->setFont(boldFont(this, 10));
+    spDesisCamDBF = ui::button(QStringLiteral("spDesisCamDBF"), QStringLiteral("DESISTIR"), pnlAjusBanco);
+    spDesisCamDBF->setFont(ui::boldFont(10));
     spDesisCamDBF->setGeometry(518, 37, 130, 28);
 
-    spFechar = new QPushButton(QStringLiteral("FECHAR"), pnlAjusBanco);
-    spFechar->setObjectName(QStringLiteral("spFechar"));
-    spFechar->setFont(boldFont(this, 16));
+    spFechar = ui::button(QStringLiteral("spFechar"), QStringLiteral("FECHAR"), pnlAjusBanco);
+    spFechar->setFont(ui::boldFont(16));
     spFechar->setGeometry(656, 6, 145, 59);
 }
 
 void TfrmPrincipal::buildTray() {
-    TrayIcon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
-    pMenuTray = new QMenu(this);
-    pMenuTray->setObjectName(QStringLiteral("pMenuTray"));
+    TrayIcon = ui::named(new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this),
+                         QStringLiteral("TrayIcon"));
+    pMenuTray = ui::named(new QMenu(this), QStringLiteral("pMenuTray"));
     const auto addItem = [this](const char* name, const QString& caption) {
         QAction* action = pMenuTray->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
@@ -171,8 +156,7 @@ void TfrmPrincipal::buildTray() {
 }
 
 void TfrmPrincipal::buildWidgets() {
-    pgPrincipal = new QTabWidget(this);
-    pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
+    pgPrincipal = ui::named(new QTabWidget(this), QStringLiteral("pgPrincipal"));
     pgPrincipal->setGeometry(0, 0, width(), kPageHeight);
 
     tbsPg01 = new QWidget;
@@ -182,8 +166,7 @@ void TfrmPrincipal::buildWidgets() {
 
     tbsPg02 = new QWidget;
     tbsPg02->setObjectName(QStringLiteral("tbsPg02"));
-    pnlPg02 = new QWidget(tbsPg02);
-    pnlPg02->setObjectName(QStringLiteral("pnlPg02"));
+    pnlPg02 = ui::named(new QWidget(tbsPg02), QStringLiteral("pnlPg02"));
     pnlPg02->setGeometry(0, 0, width(), kPageHeight);
     pnlPg02->setEnabled(false);
     buildPage(pnlPg02, ButtonPage::Support);

@@ -7,8 +7,6 @@
 #include "ui/Application.h"
 #include "ui/QtDialogs.h"
 
-#include <QSystemTrayIcon>
-
 int main(int argc, char** argv) {
     kq::settings::protectProcessMemory();
     kq::ui::Application application(argc, argv);
@@ -24,7 +22,6 @@ int main(int argc, char** argv) {
     kq::app::TfrmPrincipal frmPrincipal(settings, dialogs, kq::app::ConnectionFactory::engines(settings));
     dialogs.setFallbackParent(&frmPrincipal);
     const QString title = kq::app::toolboxTitle(frmPrincipal.logic().versao());
-    frmPrincipal.TrayIcon->setToolTip(title);
     QApplication::setApplicationDisplayName(title);
     QObject::connect(&frmPrincipal, &kq::app::TfrmPrincipal::closed, &application, &QCoreApplication::quit);
     frmPrincipal.showAtStart();

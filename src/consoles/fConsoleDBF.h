@@ -1,15 +1,15 @@
 #pragma once
 
-#include "consoles/fConsole.h"
+#include "consoles/ConsoleWindow.h"
 
 namespace kq::consoles {
 
 // The SQL console on the main window's DBF connection.
-class TfrmConsoleDBF : public TfrmConsole {
+class TfrmConsoleDBF : public ConsoleWindow {
     Q_OBJECT
 public:
     TfrmConsoleDBF(kq::ui::ToolContext& context, QWidget* owner = nullptr)
-        : TfrmConsole(ConsoleKind::dbf(), context, owner) {}
+        : ConsoleWindow(ConsoleKind::dbf(), context, owner) {}
 };
 
 }  // namespace kq::consoles

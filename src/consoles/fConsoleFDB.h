@@ -1,15 +1,15 @@
 #pragma once
 
-#include "consoles/fConsole.h"
+#include "consoles/ConsoleWindow.h"
 
 namespace kq::consoles {
 
 // The SQL console on the main window's Firebird connection.
-class TfrmConsoleFDB : public TfrmConsole {
+class TfrmConsoleFDB : public ConsoleWindow {
     Q_OBJECT
 public:
     TfrmConsoleFDB(kq::ui::ToolContext& context, QWidget* owner = nullptr)
-        : TfrmConsole(ConsoleKind::firebird(), context, owner) {}
+        : ConsoleWindow(ConsoleKind::firebird(), context, owner) {}
 };
 
 }  // namespace kq::consoles

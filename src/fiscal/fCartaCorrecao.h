@@ -1,16 +1,12 @@
 #pragma once
 
-#include "dfe/DfeComponent.h"
-#include "fiscal/fStatusDfe.h"
+#include "fiscal/DfeWindowCore.h"
 
 #include <QDialog>
-#include <memory>
 
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTreeWidget;
 
 namespace kq::ui {
 struct ToolContext;
@@ -18,9 +14,6 @@ class UpperTextEdit;
 }  // namespace kq::ui
 
 namespace kq::fiscal {
-
-class DfeResponses;
-class TDfeSettingsPanel;
 
 // The NF-e correction letter window: the web-service settings on the left with the status query, the
 // event entry and the response pages on the right.
@@ -30,36 +23,24 @@ public:
     TfrmCartaCorrecao(ui::ToolContext& context, QWidget* parent = nullptr);
     ~TfrmCartaCorrecao() override;
 
-    // "CONSULTA STATUS": the status of the NF-e web services of the settings' state.
-    void Button1Click();
-
-    TDfeSettingsPanel& settingsPanel() const { return *panel_; }
-    dfe::DfeComponent& component() { return component_; }
-    StatusProgress& progress() { return progress_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QWidget* buildEventPage();
     QTabWidget* buildResponsePages();
+    // "CONSULTA STATUS": the status of the NF-e web services of the settings' state.
+    void Button1Click();
     // The issuer of the first NF-e the component holds; the component loads none yet.
     QString firstIssuerName() const { return {}; }
 
     ui::ToolContext& context_;
-    dfe::DfeComponent component_{dfe::DfeModel::NFe};
-    StatusProgress progress_;
-    std::unique_ptr<DfeResponses> responses_;
-    TDfeSettingsPanel* panel_;
+    DfeWindowCore core_;
     QPushButton* Button1;
-    QTabWidget* pgcEvento;
-    QLineEdit* txtIdEv;
-    QLineEdit* txtNfe;
-    ui::UpperTextEdit* mmMsg;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QTabWidget* pgRespostas;
-    bool centred_ = false;
+    QTabWidget* pgcEvento = nullptr;
+    QLineEdit* txtIdEv = nullptr;
+    QLineEdit* txtNfe = nullptr;
+    ui::UpperTextEdit* mmMsg = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QTabWidget* pgRespostas = nullptr;
 };
 
 }  // namespace kq::fiscal

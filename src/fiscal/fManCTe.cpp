@@ -1,10 +1,12 @@
 #include "fiscal/fManCTe.h"
 
-#include "fiscal/fDfeSettingsPanel.h"
-#include "fiscal/fDfeWindowParts.h"
-#include "fiscal/fXmlResposta.h"
+#include "fiscal/DfeFormParts.h"
+#include "fiscal/DfeSettingsPanel.h"
+#include "fiscal/XmlResponseView.h"
+#include "ui/Controls.h"
 #include "ui/Guarded.h"
 #include "ui/ToolContext.h"
+#include "ui/WindowFrame.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -19,16 +21,12 @@
 namespace kq::fiscal {
 
 TfrmManCTe::TfrmManCTe(ui::ToolContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), context_(context),
-      progress_(StatusTextSet::CTe, context, this), responses_(std::make_unique<DfeResponses>(this)),
-      panel_(new TDfeSettingsPanel(DfeVariant::CTe, context, component_, this)) {
+    : QDialog(parent), context_(context), core_(DfeVariant::CTe, StatusTextSet::CTe, context, *this) {
     setObjectName(QStringLiteral("frmManCTe"));
-    setWindowTitle(QStringLiteral("MANIFESTO CTE (DESACORDO)"));
-
-    auto* titleStrip = new QLabel(windowTitle(), this);
-    titleStrip->setObjectName(QStringLiteral("pnlTitulo"));
-    titleStrip->setAlignment(Qt::AlignCenter);
-    titleStrip->setStyleSheet(QStringLiteral("QLabel { background: #1f4e79; color: white; font-weight: bold; padding: 6px; }"));
+    QVBoxLayout* column = ui::borderlessFrame(*this, QStringLiteral("MANIFESTO CTE (DESACORDO)"));
+    // The title panel in this window's colours.
+    findChild<QLabel*>(QStringLiteral("pnlTitulo"))
+        ->setStyleSheet(QStringLiteral("QLabel { background: #1f4e79; color: white; font-weight: bold; padding: 6px; }"));
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
@@ -37,23 +35,18 @@ TfrmManCTe::TfrmManCTe(ui::ToolContext& context, QWidget* parent)
     rightLayout->addWidget(buildResponses(), 1);
 
     auto* body = new QHBoxLayout;
-    body->addWidget(panel_);
+    body->addWidget(&core_.panel());
     body->addWidget(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(titleStrip);
-    layout->addLayout(body, 1);
+    column->addLayout(body, 1);
     resize(1150, 720);
 
-    component_.setLog([this](const QString& line) { responses_->addLog(line); });
-    component_.setStatusHandler([this](dfe::WsStatus status) { progress_.onStatus(status); });
     ui::connectGuarded(btStatus, &QPushButton::clicked, this, context_.dialogs, [this] { btStatusClick(); });
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    panel_->openWithSettings();
+    core_.panel().openWithSettings();
 }
 
-// The settings panel works on the component: it goes before the component does.
-TfrmManCTe::~TfrmManCTe() { delete panel_; }
+TfrmManCTe::~TfrmManCTe() = default;
 
 QWidget* TfrmManCTe::buildEntry() {
     auto* entry = new QWidget(this);
@@ -66,8 +59,8 @@ QWidget* TfrmManCTe::buildEntry() {
     MaskEdit4 = addEdit(form, QStringLiteral("MaskEdit4"), QStringLiteral("SEQ. EVENTO.:"));
     MaskEdit4->setMaxLength(50);
     btGerar = pendingEventButton(QStringLiteral("btGerar"), QStringLiteral("GERAR"), entry);
-    btStatus = button(QStringLiteral("btStatus"), QStringLiteral("STATUS CTe"), entry);
-    btClose = button(QStringLiteral("btClose"), QStringLiteral("FECHAR"), entry);
+    btStatus = ui::dialogButton(QStringLiteral("btStatus"), QStringLiteral("STATUS CTe"), entry);
+    btClose = ui::dialogButton(QStringLiteral("btClose"), QStringLiteral("FECHAR"), entry);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btGerar);
     buttons->addWidget(btStatus);
@@ -78,14 +71,14 @@ QWidget* TfrmManCTe::buildEntry() {
 }
 
 QWidget* TfrmManCTe::buildResponses() {
-    auto* stack = new QSplitter(Qt::Vertical, this);
-    stack->setObjectName(QStringLiteral("splRespostas"));
+    auto* stack = ui::named(new QSplitter(Qt::Vertical, this), QStringLiteral("splRespostas"));
+    DfeResponses& responses = core_.responses();
     // Stacked without pages, each names itself while empty.
-    const std::pair<QPlainTextEdit*, const char*> shown[] = {{responses_->MemoDados, "Dados"},
-                                                             {responses_->memoRespWS, "Retorno Completo WS"},
-                                                             {responses_->memoLog, "Log"},
-                                                             {responses_->MemoResp, "Respostas"},
-                                                             {responses_->WBResposta, "XML Resposta"}};
+    const std::pair<QPlainTextEdit*, const char*> shown[] = {{responses.MemoDados, "Dados"},
+                                                             {responses.memoRespWS, "Retorno Completo WS"},
+                                                             {responses.memoLog, "Log"},
+                                                             {responses.MemoResp, "Respostas"},
+                                                             {responses.WBResposta, "XML Resposta"}};
     for (const auto& [memo, name] : shown) {
         memo->setPlaceholderText(QString::fromUtf8(name));
         stack->addWidget(memo);
@@ -94,7 +87,7 @@ QWidget* TfrmManCTe::buildResponses() {
 }
 
 void TfrmManCTe::btStatusClick() {
-    responses_->consultarStatus(*btStatus, component_, DfeResponses::Shown::Body, firstIssuerName());
+    core_.responses().consultarStatus(*btStatus, core_.component(), DfeResponses::Shown::Body, firstIssuerName());
 }
 
 }  // namespace kq::fiscal

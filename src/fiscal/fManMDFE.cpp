@@ -1,7 +1,8 @@
 #include "fiscal/fManMDFE.h"
 
-#include "fiscal/fDfeSettingsPanel.h"
-#include "fiscal/fDfeWindowParts.h"
+#include "fiscal/DfeFormParts.h"
+#include "fiscal/DfeSettingsPanel.h"
+#include "ui/Controls.h"
 #include "ui/Guarded.h"
 #include "ui/ToolContext.h"
 
@@ -36,20 +37,19 @@ QGroupBox* group(const QString& title, std::initializer_list<Field> fields, QWid
 }  // namespace
 
 TfrmManMDFE::TfrmManMDFE(ui::ToolContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), panel_(new TDfeSettingsPanel(DfeVariant::Manifesto, context, component_, this)) {
+    : QDialog(parent), context_(context), core_(DfeVariant::Manifesto, context, *this) {
     setObjectName(QStringLiteral("frmManMDFE"));
     setWindowTitle(QStringLiteral("ENVIO MANIFESTO MDFE"));
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(panel_);
+    layout->addWidget(&core_.panel());
     layout->addWidget(buildTripEntry(), 1);
     resize(1150, 760);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
-    panel_->openWithSettings();
+    core_.panel().openWithSettings();
 }
 
-// The settings panel works on the component: it goes before the component does.
-TfrmManMDFE::~TfrmManMDFE() { delete panel_; }
+TfrmManMDFE::~TfrmManMDFE() = default;
 
 QWidget* TfrmManMDFE::buildTripEntry() {
     auto* entry = new QWidget(this);
@@ -66,8 +66,7 @@ QWidget* TfrmManMDFE::buildTripEntry() {
                                 {"edVeiCapKG", "VEICULO (CAP. KG) .: "}, {"edVeiCapM3", "VEICULO (CAP. M3) .: "}},
                                entry);
     auto* vehicleForm = static_cast<QFormLayout*>(vehicle->layout());
-    cbCarroceria = new QComboBox(vehicle);
-    cbCarroceria->setObjectName(QStringLiteral("cbCarroceria"));
+    cbCarroceria = ui::named(new QComboBox(vehicle), QStringLiteral("cbCarroceria"));
     cbCarroceria->addItems({QStringLiteral("NÃO APLICACA"), QStringLiteral("ABERTA"), QStringLiteral("FECHADA"),
                             QStringLiteral("GRANALEIRA"), QStringLiteral("PORTA CONTEINER"), QStringLiteral("SLEIDER")});
     vehicleForm->addRow(QStringLiteral("CARROCERIA.:"), cbCarroceria);
@@ -81,8 +80,7 @@ QWidget* TfrmManMDFE::buildTripEntry() {
                              {"edCodCidade", "COD. CIDADE.: "}, {"edNomeCidade", "NOME CIDADE .: "},
                              {"edChaveNFe", "CHAVE NFE.:"}},
                             entry);
-    dbgChaves = new QTableWidget(0, 3, trip);
-    dbgChaves->setObjectName(QStringLiteral("dbgChaves"));
+    dbgChaves = ui::named(new QTableWidget(0, 3, trip), QStringLiteral("dbgChaves"));
     dbgChaves->setHorizontalHeaderLabels({QStringLiteral("CODCID"), QStringLiteral("CIDADE"), QStringLiteral("CHAVE")});
     dbgChaves->horizontalHeader()->setStretchLastSection(true);
     static_cast<QFormLayout*>(trip->layout())->addRow(dbgChaves);
@@ -91,19 +89,14 @@ QWidget* TfrmManMDFE::buildTripEntry() {
     column->addWidget(group(QStringLiteral("TOTAIS"),
                             {{"edVlrCarga", "VLR. TOTAL CARGA"}, {"edPesoCarga", "PESO TOTAL CARGA"}}, entry));
 
-    mmRetorno = memo(QStringLiteral("mmRetorno"), entry);
+    mmRetorno = ui::readOnlyMemo(QStringLiteral("mmRetorno"), entry);
     mmRetorno->setMaximumHeight(90);
     column->addWidget(mmRetorno);
 
     btnCriarEnviar = pendingEventButton(QStringLiteral("btnCriarEnviar"), QStringLiteral("CRIAR E ENVIAR"), entry);
     btEncManifesto = pendingEventButton(QStringLiteral("btEncManifesto"), QStringLiteral("ENCERRAR MANIFESTO"), entry);
-    Button1 = button(QStringLiteral("Button1"), QStringLiteral("FECHAR"), entry);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnCriarEnviar);
-    buttons->addWidget(btEncManifesto);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    column->addLayout(buttons);
+    Button1 = ui::dialogButton(QStringLiteral("Button1"), QStringLiteral("FECHAR"), entry);
+    ui::addButtonRow(column, {btnCriarEnviar, btEncManifesto}, {Button1});
     return entry;
 }
 

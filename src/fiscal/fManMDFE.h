@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfe/DfeComponent.h"
+#include "fiscal/DfeWindowCore.h"
 
 #include <QDialog>
 
@@ -16,8 +16,6 @@ struct ToolContext;
 
 namespace kq::fiscal {
 
-class TDfeSettingsPanel;
-
 // The MDF-e manifest window: the web-service settings on the left, the trip entry on the right.
 class TfrmManMDFE : public QDialog {
     Q_OBJECT
@@ -25,15 +23,11 @@ public:
     TfrmManMDFE(ui::ToolContext& context, QWidget* parent = nullptr);
     ~TfrmManMDFE() override;
 
-    TDfeSettingsPanel& settingsPanel() const { return *panel_; }
-    dfe::DfeComponent& component() { return component_; }
-
 private:
     QWidget* buildTripEntry();
 
     ui::ToolContext& context_;
-    dfe::DfeComponent component_{dfe::DfeModel::MDFe};
-    TDfeSettingsPanel* panel_;
+    DfeWindowCore core_;
     QComboBox* cbCarroceria = nullptr;
     QTableWidget* dbgChaves = nullptr;
     QPlainTextEdit* mmRetorno = nullptr;

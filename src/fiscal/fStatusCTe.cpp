@@ -3,7 +3,7 @@
 namespace kq::fiscal {
 
 TfrmStatusCTe::TfrmStatusCTe(QWidget* owner)
-    : TfrmStatusDfe(QStringLiteral("Status"), QStringLiteral("Status do componente"), StatusTextSet::CTe, owner) {
+    : DfeStatusWindow(QStringLiteral("Status"), QStringLiteral("Status do componente"), StatusTextSet::CTe, owner) {
     setObjectName(QStringLiteral("frmStatusCTe"));
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "fiscal/fStatusDfe.h"
+#include "fiscal/DfeStatusWindow.h"
 
 namespace kq::fiscal {
 
 // The CT-e window's progress window.
-class TfrmStatusCTe : public TfrmStatusDfe {
+class TfrmStatusCTe : public DfeStatusWindow {
     Q_OBJECT
 public:
     explicit TfrmStatusCTe(QWidget* owner);

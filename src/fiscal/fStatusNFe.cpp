@@ -3,7 +3,7 @@
 namespace kq::fiscal {
 
 TfrmStatusNFe::TfrmStatusNFe(QWidget* owner)
-    : TfrmStatusDfe(QStringLiteral("Status"), QStringLiteral("Status do componente NFe"), StatusTextSet::NFe, owner) {
+    : DfeStatusWindow(QStringLiteral("Status"), QStringLiteral("Status do componente NFe"), StatusTextSet::NFe, owner) {
     setObjectName(QStringLiteral("frmStatusNFe"));
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "fiscal/fStatusDfe.h"
+#include "fiscal/DfeStatusWindow.h"
 
 namespace kq::fiscal {
 
 // The correction letter's progress window.
-class TfrmStatusNFe : public TfrmStatusDfe {
+class TfrmStatusNFe : public DfeStatusWindow {
     Q_OBJECT
 public:
     explicit TfrmStatusNFe(QWidget* owner);

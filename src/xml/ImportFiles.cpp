@@ -63,8 +63,7 @@ ImportFiles listImportFiles(const QString& dirXml) {
     if (localFolder.isEmpty() || !QFileInfo(localFolder).isDir())
         throw Error(QStringLiteral("DIR. XML NÃO ENCONTRADO: %1").arg(dirXml));
 
-    QStringList listed;
-    kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML"), listed, false, false, true);
+    const QStringList listed = kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML")).files;
     ImportFiles result;
     for (const QString& file : listed) {
         const QFileInfo info(kq::paths::toLocal(file));

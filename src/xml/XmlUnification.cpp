@@ -4,71 +4,18 @@
 #include "base/FileListing.h"
 #include "base/PathMap.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace kq::xml {
 namespace {
-
-constexpr QDir::SortFlags kFileSystemOrder = QDir::Name | QDir::IgnoreCase;
 
 QString withoutTrailingSeparators(QString typed) {
     while (typed.size() > 1 && (typed.endsWith(QLatin1Char('\\')) || typed.endsWith(QLatin1Char('/')))) typed.chop(1);
     return typed;
-}
-
-// Why a subfolder is not searched; empty when it is. Only a plain folder is entered.
-QString folderSkipReason(const QFileInfo& folder) {
-    if (folder.isSymLink() || folder.isJunction()) return QStringLiteral("ATALHO");
-#ifdef Q_OS_WIN
-    const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(folder.filePath()).utf16()));
-    if (attributes == INVALID_FILE_ATTRIBUTES) return QStringLiteral("INACESSÍVEL");
-    if (attributes & FILE_ATTRIBUTE_HIDDEN) return QStringLiteral("OCULTA");
-    if (attributes & FILE_ATTRIBUTE_SYSTEM) return QStringLiteral("SISTEMA");
-    if (attributes & FILE_ATTRIBUTE_READONLY) return QStringLiteral("SOMENTE LEITURA");
-    if (attributes != FILE_ATTRIBUTE_DIRECTORY) return QStringLiteral("ATRIBUTOS");
-#else
-    if (folder.fileName().startsWith(QLatin1Char('.'))) return QStringLiteral("OCULTA");
-    if (!(folder.permissions() & QFileDevice::WriteOwner)) return QStringLiteral("SOMENTE LEITURA");
-#endif
-    return {};
-}
-
-bool isListedFile(const QFileInfo& file) {
-    return file.isFile() && !file.isHidden() && !file.isSymLink();
-}
-
-void listFolder(const QString& typedFolder, const QString& localFolder, const QString& filter, XmlTreeListing& listing,
-                QSet<QString>& visited) {
-    const QString canonical = QFileInfo(localFolder).canonicalFilePath();
-    if (canonical.isEmpty() || visited.contains(canonical)) return;
-    visited.insert(canonical);
-
-    const QDir dir(localFolder);
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, kFileSystemOrder);
-    for (const QFileInfo& file : files) {
-        if (!kq::files::matchesMask(file.fileName(), filter)) continue;
-        const QString typed = kq::paths::joinWindows(typedFolder, file.fileName());
-        (isListedFile(file) ? listing.files : listing.skippedFiles).append(typed);
-    }
-    const QFileInfoList folders =
-        dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, kFileSystemOrder);
-    for (const QFileInfo& folder : folders) {
-        const QString typed = kq::paths::joinWindows(typedFolder, folder.fileName());
-        const QString reason = folderSkipReason(folder);
-        if (reason.isEmpty())
-            listFolder(typed, folder.filePath(), filter, listing, visited);
-        else
-            listing.skippedFolders.append(QStringLiteral("%1 (%2)").arg(typed, reason));
-    }
 }
 
 // Answers the folder's local path; `missing` is the message's start when it is not a folder.
@@ -160,20 +107,12 @@ void appendSection(QStringList& lines, const QString& title, const QStringList& 
 
 }  // namespace
 
-XmlTreeListing fListarArquivos(const QString& origem, const QString& filtro) {
-    const QString typed = withoutTrailingSeparators(origem);
-    const QString local = requireFolder(typed, QStringLiteral("PASTA NÃO ENCONTRADA"));
-    XmlTreeListing listing;
-    QSet<QString> visited;
-    listFolder(typed, local, filtro, listing, visited);
-    return listing;
-}
-
 UnificationResult unifyXmlFiles(const QString& dirXml, const QString& camDestino, const UnificationHooks& hooks) {
     const QString destination = withoutTrailingSeparators(camDestino);
     requireFolder(withoutTrailingSeparators(dirXml), QStringLiteral("DIR. XML NÃO ENCONTRADO"));
     const QString localDestination = requireFolder(destination, QStringLiteral("PASTA DESTINO NÃO ENCONTRADA"));
-    XmlTreeListing listing = fListarArquivos(dirXml, QStringLiteral("*.XML"));
+    kq::files::FileList listing = kq::files::fListarArquivos(withoutTrailingSeparators(dirXml) + QStringLiteral("\\*.XML"),
+                                                             {.IncluirSubpastas = true});
 
     UnificationResult result;
     result.listed = int(listing.files.size());

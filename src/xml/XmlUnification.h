@@ -8,19 +8,6 @@
 // them (Windows form on the suite's machines) and opened through kq::paths::toLocal; no length limit.
 namespace kq::xml {
 
-// What the recursive listing found below a folder.
-struct XmlTreeListing {
-    QStringList files;           // matching files, a folder's own before its subfolders', depth first
-    QStringList skippedFolders;  // "path (OCULTA)", "path (SOMENTE LEITURA)", "path (ATALHO)": not searched
-    QStringList skippedFiles;    // matching names that are hidden, links or not regular files: not listed
-};
-
-// Lists the files below `origem` (with or without a trailing separator) whose names match `filtro`
-// ("*.XML", matched without regard to case), searching every subfolder that is a plain folder. A hidden
-// folder (its name starts with "." off Windows), a read-only one (no write permission for its owner) or a
-// link to a folder is not entered, and said so. Throws kq::Error when `origem` is not a folder.
-XmlTreeListing fListarArquivos(const QString& origem, const QString& filtro);
-
 // The outcome of a gathering run. Every listed file ends in exactly one of copied, inPlace, duplicates or
 // failed; renamed holds the copies that had to take another name.
 struct UnificationResult {
@@ -30,7 +17,7 @@ struct UnificationResult {
     QStringList duplicates;      // same name and same bytes as a file copied before in this run: not copied again
     QStringList renamed;         // "source -> destination": same name as an earlier file but other bytes
     QStringList failed;          // "source: reason"
-    QStringList skippedFolders;  // as in XmlTreeListing
+    QStringList skippedFolders;  // as kq::files::FileList has them
     QStringList skippedFiles;
 
     bool complete() const { return failed.isEmpty(); }
@@ -46,7 +33,9 @@ struct UnificationHooks {
 // with other bytes it takes the first free name "NAME (2).XML", "NAME (3).XML"... Each copy is written
 // beside its destination and then renamed over it, so a failing copy leaves no half file, and keeps the
 // source's modification time. A copy that fails is recorded and the run goes on. Throws kq::Error, before
-// copying anything, when `dirXml` or `camDestino` is not an existing folder.
+// copying anything, when `dirXml` or `camDestino` is not an existing folder. The files are those
+// kq::files::fListarArquivos lists below `dirXml` with its subfolders: hidden, read-only and linked folders are
+// not entered and are named in the result.
 UnificationResult unifyXmlFiles(const QString& dirXml, const QString& camDestino, const UnificationHooks& hooks = {});
 
 // The text shown at the end of a run: "Arquivos Copiados com Sucesso!" when every file was copied, a warning

@@ -109,8 +109,7 @@ VerificationResult verifyXmlFolder(const QString& dirXml, const VerificationPeri
                                    const VerificationHooks& hooks) {
     if (dirXml.isEmpty() || !QFileInfo(kq::paths::toLocal(dirXml)).isDir())
         throw kq::Error(QStringLiteral("DIR. XML NÃO ENCONTRADO: %1").arg(dirXml));
-    QStringList files;
-    kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML"), files, false, false, true);
+    const QStringList files = kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML")).files;
     NfeReader reader(ReaderVariant::Verification);
     reader.setBuildsTree(bool(hooks.documentRead));
     std::vector<VerifiedDocument> cdsTemp;

@@ -1,9 +1,12 @@
 #include "xml/fImpXmlNFe_NFCE.h"
 
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
+#include "ui/RunScope.h"
 #include "ui/ToolContext.h"
 #include "ui/UpperLineEdit.h"
+#include "ui/WindowFrame.h"
 #include "xml/XmlImportRun.h"
 
 #include <QPushButton>
@@ -31,52 +34,39 @@ TfrmImpXmlNFe_NFCE::TfrmImpXmlNFe_NFCE(kq::ui::ToolContext& context, QWidget* pa
     ui::connectGuarded(btClose, &QPushButton::clicked, this, d, [this] { reject(); });
     // A document's nodes are made when it is opened: a run over thousands of files stays light.
     connect(trvwNFe, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { fillDocument(item); });
-    layout::centre(*this);
+    ui::centreOnScreen(*this);
 }
 
 TfrmImpXmlNFe_NFCE::~TfrmImpXmlNFe_NFCE() = default;
 
 void TfrmImpXmlNFe_NFCE::buildWidgets() {
-    QVBoxLayout* column = layout::frame(*this, QStringLiteral("IMPORTAÇÃO ARQUIVOS NFE/NFCE"));
-    edDirXML = new ui::UpperLineEdit(this);
-    edDirXML->setObjectName(QStringLiteral("edDirXML"));
-    layout::addLabelled(column, QStringLiteral("DIR. XML"), edDirXML);
-    edDirXmlNFCe = new ui::UpperLineEdit(this);
-    edDirXmlNFCe->setObjectName(QStringLiteral("edDirXmlNFCe"));
-    layout::addLabelled(column, QStringLiteral("DIR. XML SISTEMA"), edDirXmlNFCe);
+    using ui::named;
+    QVBoxLayout* column = ui::borderlessFrame(*this, QStringLiteral("IMPORTAÇÃO ARQUIVOS NFE/NFCE"));
+    edDirXML = named(new ui::UpperLineEdit(this), QStringLiteral("edDirXML"));
+    ui::addLabelled(column, QStringLiteral("DIR. XML"), edDirXML);
+    edDirXmlNFCe = named(new ui::UpperLineEdit(this), QStringLiteral("edDirXmlNFCe"));
+    ui::addLabelled(column, QStringLiteral("DIR. XML SISTEMA"), edDirXmlNFCe);
 
-    trvwNFe = new QTreeWidget(this);
-    trvwNFe->setObjectName(QStringLiteral("trvwNFe"));
+    trvwNFe = named(new QTreeWidget(this), QStringLiteral("trvwNFe"));
     trvwNFe->setHeaderHidden(true);
     trvwNFe->setUniformRowHeights(true);
     column->addWidget(trvwNFe, 1);
-    progress_ = layout::addProgress(column, this);
+    progress_ = ui::ProgressRow(column, this);
 
-    const layout::RunButtons buttons = layout::addRunButtons(column, this);
-    btGerar = buttons.run;
-    btClose = buttons.close;
+    btGerar = ui::button(QStringLiteral("btGerar"), QStringLiteral("IMPORTAR"), this);
+    btClose = ui::button(QStringLiteral("btClose"), QStringLiteral("FECHAR"), this);
+    ui::addButtonRow(column, {btGerar, btClose});
     resize(640, 560);
 }
 
-void TfrmImpXmlNFe_NFCE::reject() {
-    if (!running_) QDialog::reject();
-}
-
 void TfrmImpXmlNFe_NFCE::btGerarClick() {
-    if (running_) return;
     trvwNFe->clear();
-    progress_.panel->hide();  // shown again by the run's first file
+    progress_.hide();  // shown again by the run's first file
     documentsShown_ = 0;
-    written_ = 0;
-    running_ = true;
-    btGerar->setEnabled(false);
-    btClose->setEnabled(false);
-    const auto restore = qScopeGuard([this] {
+    const ui::RunScope running(*this, {btGerar, btClose});
+    const auto emptyTables = qScopeGuard([this] {
         reader_.cdsPag().clear();
         reader_.cdsItens().clear();
-        btGerar->setEnabled(true);
-        btClose->setEnabled(true);
-        running_ = false;
     });
     ImportRunHooks hooks;
     hooks.message = [this](const QString& text) { context_.dialogs.information(text); };
@@ -86,7 +76,6 @@ void TfrmImpXmlNFe_NFCE::btGerarClick() {
         showNewDocuments();
         context_.pump();
     };
-    hooks.written = [this](const QString&, std::int64_t) { ++written_; };
     try {
         importXmlFolder(context_.conexFDB, reader_, edDirXML->text(), edDirXmlNFCe->text(), hooks);
     } catch (...) {

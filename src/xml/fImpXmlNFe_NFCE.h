@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/ProgressRow.h"
 #include "xml/NfeReader.h"
-#include "xml/fXmlToolLayout.h"
 
 #include <QDialog>
 
@@ -24,24 +24,14 @@ public:
     TfrmImpXmlNFe_NFCE(kq::ui::ToolContext& context, QWidget* parent = nullptr);
     ~TfrmImpXmlNFe_NFCE() override;
 
-    // The run (button "IMPORTAR"), public so that window tests can drive it as a click would.
-    void btGerarClick();
-
-    // How many documents the last run wrote.
-    int writtenCount() const { return written_; }
-
-public Q_SLOTS:
-    void reject() override;  // no closing while a run goes on
-
 private:
     void buildWidgets();
+    void btGerarClick();  // "IMPORTAR"
     void showNewDocuments();
     void fillDocument(QTreeWidgetItem* item);
 
     kq::ui::ToolContext& context_;
     NfeReader reader_;
-    bool running_ = false;
-    int written_ = 0;
     size_t documentsShown_ = 0;
 
     kq::ui::UpperLineEdit* edDirXML = nullptr;
@@ -49,7 +39,7 @@ private:
     QTreeWidget* trvwNFe = nullptr;
     QPushButton* btGerar = nullptr;
     QPushButton* btClose = nullptr;
-    layout::Progress progress_;
+    kq::ui::ProgressRow progress_;
 };
 
 }  // namespace kq::xml

@@ -1,14 +1,16 @@
 #include "xml/fUnificXml.h"
 
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
+#include "ui/RunScope.h"
 #include "ui/ToolContext.h"
+#include "ui/WindowFrame.h"
 #include "xml/XmlUnification.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace kq::xml {
@@ -24,51 +26,36 @@ TfrmUnificXml::TfrmUnificXml(kq::ui::ToolContext& context, QWidget* parent) : QD
     auto& d = context_.dialogs;
     ui::connectGuarded(btGerar, &QPushButton::clicked, this, d, [this] { btGerarClick(); });
     ui::connectGuarded(btClose, &QPushButton::clicked, this, d, [this] { reject(); });
-    layout::centre(*this);
+    ui::centreOnScreen(*this);
 }
 
 TfrmUnificXml::~TfrmUnificXml() = default;
 
 void TfrmUnificXml::buildWidgets() {
-    QVBoxLayout* column = layout::frame(*this, QStringLiteral("AGRUPAR XML EM UMA PASTA"));
+    using ui::named;
+    QVBoxLayout* column = ui::borderlessFrame(*this, QStringLiteral("AGRUPAR XML EM UMA PASTA"));
     // Both fields keep the text as typed: the folders' names may differ only in case off Windows.
-    edCamDestino = new QLineEdit(this);
-    edCamDestino->setObjectName(QStringLiteral("edCamDestino"));
-    layout::addLabelled(column, QStringLiteral("PASTA DESTINO"), edCamDestino);
-    edDirXML = new QLineEdit(this);
-    edDirXML->setObjectName(QStringLiteral("edDirXML"));
-    layout::addLabelled(column, QStringLiteral("DIR. XML"), edDirXML);
-    progress_ = layout::addProgress(column, this);
+    edCamDestino = named(new QLineEdit(this), QStringLiteral("edCamDestino"));
+    ui::addLabelled(column, QStringLiteral("PASTA DESTINO"), edCamDestino);
+    edDirXML = named(new QLineEdit(this), QStringLiteral("edDirXML"));
+    ui::addLabelled(column, QStringLiteral("DIR. XML"), edDirXML);
+    progress_ = ui::ProgressRow(column, this);
 
-    mmResultado = new QPlainTextEdit(this);
-    mmResultado->setObjectName(QStringLiteral("mmResultado"));
-    mmResultado->setReadOnly(true);
+    mmResultado = ui::readOnlyMemo(QStringLiteral("mmResultado"), this);
     mmResultado->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmResultado->hide();
     column->addWidget(mmResultado, 1);
 
-    const layout::RunButtons buttons = layout::addRunButtons(column, this);
-    btGerar = buttons.run;
-    btClose = buttons.close;
+    btGerar = ui::button(QStringLiteral("btGerar"), QStringLiteral("IMPORTAR"), this);
+    btClose = ui::button(QStringLiteral("btClose"), QStringLiteral("FECHAR"), this);
+    ui::addButtonRow(column, {btGerar, btClose});
     resize(560, 240);
 }
 
-void TfrmUnificXml::reject() {
-    if (!running_) QDialog::reject();
-}
-
 void TfrmUnificXml::btGerarClick() {
-    if (running_) return;
-    running_ = true;
-    btGerar->setEnabled(false);
-    btClose->setEnabled(false);
-    const auto restore = qScopeGuard([this] {
-        btGerar->setEnabled(true);
-        btClose->setEnabled(true);
-        running_ = false;
-    });
+    const ui::RunScope running(*this, {btGerar, btClose});
     mmResultado->clear();
-    progress_.panel->hide();  // shown again by the run's first file
+    progress_.hide();  // shown again by the run's first file
     UnificationHooks hooks;
     hooks.progress = [this](int done, int total) {
         if (done == 1) progress_.start(total);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "xml/fXmlToolLayout.h"
+#include "ui/ProgressRow.h"
 
 #include <QDialog>
 
@@ -22,24 +22,18 @@ public:
     TfrmUnificXml(kq::ui::ToolContext& context, QWidget* parent = nullptr);
     ~TfrmUnificXml() override;
 
-    // The run (button "IMPORTAR"), public so that window tests can drive it as a click would.
-    void btGerarClick();
-
-public Q_SLOTS:
-    void reject() override;  // no closing while a run goes on
-
 private:
     void buildWidgets();
+    void btGerarClick();  // "IMPORTAR"
 
     kq::ui::ToolContext& context_;
-    bool running_ = false;
 
     QLineEdit* edCamDestino = nullptr;
     QLineEdit* edDirXML = nullptr;
     QPushButton* btGerar = nullptr;
     QPushButton* btClose = nullptr;
     QPlainTextEdit* mmResultado = nullptr;
-    layout::Progress progress_;
+    kq::ui::ProgressRow progress_;
 };
 
 }  // namespace kq::xml

@@ -2,11 +2,14 @@
 
 #include "base/PathMap.h"
 #include "reports/ReportPreview.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/MaskedDateEdit.h"
 #include "ui/ToolContext.h"
+#include "ui/RunScope.h"
 #include "ui/UpperLineEdit.h"
+#include "ui/WindowFrame.h"
 #include "xml/NfeReader.h"
 #include "xml/VerificationReport.h"
 
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,28 +30,9 @@ namespace {
 constexpr int kFileRole = Qt::UserRole;
 constexpr int kRootIndexRole = Qt::UserRole + 1;
 
-QFont boldFont(int points) {
-    QFont f;
-    f.setBold(true);
-    f.setPointSize(points);
-    return f;
-}
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    b->setFont(boldFont(10));
-    return b;
-}
-
 QLabel* calcLabel(const char* name, QWidget* parent) {
-    auto* label = named(new QLabel(QStringLiteral("CALC"), parent), name);
-    label->setFont(boldFont(10));
+    auto* label = ui::named(new QLabel(QStringLiteral("CALC"), parent), QString::fromLatin1(name));
+    label->setFont(ui::boldFont(10));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFrameShape(QFrame::StyledPanel);
     label->setMinimumWidth(90);
@@ -72,25 +57,17 @@ TfrmVerifXmlNFe_NFCE::TfrmVerifXmlNFe_NFCE(kq::ui::ToolContext& context, QWidget
 TfrmVerifXmlNFe_NFCE::~TfrmVerifXmlNFe_NFCE() = default;
 
 void TfrmVerifXmlNFe_NFCE::buildWidgets() {
+    using ui::named;
     setObjectName(QStringLiteral("frmVerifXmlNFe_NFCE"));
-    setWindowTitle(QStringLiteral("IMPORTAÇÃO ARQUIVOS NFE/NFCE"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    auto* root = new QVBoxLayout(this);
-
-    pnlTitulo = named(new QLabel(QStringLiteral("IMPORTAÇÃO ARQUIVOS NFE/NFCE"), this), "pnlTitulo");
-    pnlTitulo->setFont(boldFont(12));
-    pnlTitulo->setAlignment(Qt::AlignCenter);
-    pnlTitulo->setFrameShape(QFrame::Panel);
-    pnlTitulo->setMinimumHeight(32);
-    root->addWidget(pnlTitulo);
+    QVBoxLayout* root = ui::borderlessFrame(*this, QStringLiteral("IMPORTAÇÃO ARQUIVOS NFE/NFCE"));
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("DIR. XML"), this), 0, 0, 1, 3);
-    edDirXML = named(new kq::ui::UpperLineEdit(this), "edDirXML");
+    edDirXML = named(new kq::ui::UpperLineEdit(this), QStringLiteral("edDirXML"));
     fields->addWidget(edDirXML, 1, 0, 1, 4);
     fields->addWidget(new QLabel(QStringLiteral("DIR. XML"), this), 2, 0, 1, 3);
-    MaskEdit1 = named(new kq::ui::MaskedDateEdit(this), "MaskEdit1");
-    MaskEdit2 = named(new kq::ui::MaskedDateEdit(this), "MaskEdit2");
+    MaskEdit1 = named(new kq::ui::MaskedDateEdit(this), QStringLiteral("MaskEdit1"));
+    MaskEdit2 = named(new kq::ui::MaskedDateEdit(this), QStringLiteral("MaskEdit2"));
     for (auto* edit : {MaskEdit1, MaskEdit2}) {
         edit->setAlignment(Qt::AlignCenter);
         edit->setMaximumWidth(110);
@@ -130,23 +107,19 @@ void TfrmVerifXmlNFe_NFCE::buildWidgets() {
     totals->setColumnStretch(3, 1);
     root->addLayout(totals);
 
-    trvwNFe = named(new QTreeWidget(this), "trvwNFe");
+    trvwNFe = named(new QTreeWidget(this), QStringLiteral("trvwNFe"));
     trvwNFe->setHeaderHidden(true);
     root->addWidget(trvwNFe, 1);
 
-    pbArquivos = named(new QProgressBar(this), "pbArquivos");
+    pbArquivos = named(new QProgressBar(this), QStringLiteral("pbArquivos"));
     pbArquivos->setVisible(false);
     root->addWidget(pbArquivos);
 
-    auto* buttons = new QHBoxLayout;
-    btGerar = button("btGerar", QStringLiteral("IMPORTAR"), this);
-    btGeraRel = button("btGeraRel", QStringLiteral("RELATORIO"), this);
-    btClose = button("btClose", QStringLiteral("FECHAR"), this);
-    buttons->addWidget(btGerar);
-    buttons->addWidget(btGeraRel);
-    buttons->addStretch(1);
-    buttons->addWidget(btClose);
-    root->addLayout(buttons);
+    btGerar = ui::button(QStringLiteral("btGerar"), QStringLiteral("IMPORTAR"), this);
+    btGeraRel = ui::button(QStringLiteral("btGeraRel"), QStringLiteral("RELATORIO"), this);
+    btClose = ui::button(QStringLiteral("btClose"), QStringLiteral("FECHAR"), this);
+    for (QPushButton* b : {btGerar, btGeraRel, btClose}) b->setFont(ui::boldFont(10));
+    ui::addButtonRow(root, {btGerar, btGeraRel}, {btClose});
 
     resize(565, 620);
 }
@@ -174,20 +147,10 @@ void TfrmVerifXmlNFe_NFCE::btGerarClick() {
         context_.pump();
     };
     hooks.documentRead = [this](const QString& file, std::vector<TreeNode>& roots) { addDocumentNodes(file, roots); };
-    // While the window is repainted between files its buttons must not start a second run inside this one.
-    struct RunningState {
-        QProgressBar* bar;
-        QList<QPushButton*> buttons;
-        RunningState(QProgressBar* b, QList<QPushButton*> bs) : bar(b), buttons(std::move(bs)) {
-            bar->setValue(0);
-            bar->setVisible(true);
-            for (QPushButton* button : buttons) button->setEnabled(false);
-        }
-        ~RunningState() {
-            bar->setVisible(false);
-            for (QPushButton* button : buttons) button->setEnabled(true);
-        }
-    } running(pbArquivos, {btGerar, btGeraRel});
+    const ui::RunScope running(*this, {btGerar, btGeraRel, btClose});
+    pbArquivos->setValue(0);
+    pbArquivos->setVisible(true);
+    const auto hideBar = qScopeGuard([this] { pbArquivos->setVisible(false); });
     context_.pump();
 
     result_ = verifyXmlFolder(edDirXML->text(), period, hooks);

@@ -26,24 +26,18 @@ public:
     TfrmVerifXmlNFe_NFCE(kq::ui::ToolContext& context, QWidget* parent = nullptr);
     ~TfrmVerifXmlNFe_NFCE() override;
 
-    // Handlers, public so that window tests can drive them as a click would.
-    void btGerarClick();    // "IMPORTAR"
-    void btGeraRelClick();  // "RELATORIO"
-
-    // The totals and kept documents of the last run that ended well.
-    const VerificationResult& result() const { return result_; }
-
 private:
     void buildWidgets();
+    void btGerarClick();    // "IMPORTAR"
+    void btGeraRelClick();  // "RELATORIO"
     void connectHandlers();
     void showTotals();
     void addDocumentNodes(const QString& file, std::vector<TreeNode>& roots);
     void trvwNFeExpanded(QTreeWidgetItem* item);
 
     kq::ui::ToolContext& context_;
-    VerificationResult result_;
+    VerificationResult result_;  // the totals and kept documents of the last run that ended well
 
-    QLabel* pnlTitulo = nullptr;
     kq::ui::UpperLineEdit* edDirXML = nullptr;
     kq::ui::MaskedDateEdit* MaskEdit1 = nullptr;
     kq::ui::MaskedDateEdit* MaskEdit2 = nullptr;

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestPaths.h"
+#include "WindowControls.h"
 #include "app/fPrincipal.h"
 #include "base/Error.h"
 #include "settings/AppSettings.h"
@@ -66,18 +67,20 @@ public:
         window->show();
     }
 
-    void click(const QString& name) {
-        QPushButton* b = window->button(name);
-        QVERIFY2(b, qPrintable(name));
-        QTest::mouseClick(b, Qt::LeftButton);
+    template <typename T>
+    T* get(const char* name) const {
+        return kq::test::control<T>(*window, QString::fromLatin1(name));
     }
+    QPushButton* button(const QString& name) const { return kq::test::control<QPushButton>(*window, name); }
+    QAction* action(const QString& name) const { return kq::test::control<QAction>(*window, name); }
+    void click(const QString& name) { kq::test::click(*window, name); }
     void typeCode(const QString& code) {
-        window->edCamDBF->clear();
-        QTest::keyClicks(window->edCamDBF, code);
-        QTest::mouseClick(window->spConfCamDBF, Qt::LeftButton);
+        get<QLineEdit>("edCamDBF")->clear();
+        QTest::keyClicks(get<QLineEdit>("edCamDBF"), code);
+        QTest::mouseClick(get<QPushButton>("spConfCamDBF"), Qt::LeftButton);
     }
     void unlockByCode() {
-        window->pgPrincipal->setCurrentIndex(1);
+        get<QTabWidget>("pgPrincipal")->setCurrentIndex(1);
         typeCode(QStringLiteral("RADU4170@"));
     }
 
@@ -104,34 +107,34 @@ private Q_SLOTS:
         QVERIFY(flags & Qt::CustomizeWindowHint);
         QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowSystemMenuHint)));
-        QCOMPARE(f.window->pgPrincipal->tabText(0), QStringLiteral("PAG. 01 (USUARIO)"));
-        QCOMPARE(f.window->pgPrincipal->tabText(1), QStringLiteral("PAG. 02 (ZENT)"));
-        QCOMPARE(f.window->pgPrincipal->currentIndex(), 0);
-        QVERIFY(!f.window->pnlPg02->isEnabled());
-        QCOMPARE(f.window->lbAjusDBF->text(), QStringLiteral("FERRAMENTAS KQ [V.2024-05-17 14:03]"));
-        QCOMPARE(f.window->lbAjusteHost->text(), QStringLiteral("CONEXÃO DBF.: ERRO/ CONEXÃO FDB.: ERRO"));
-        QVERIFY(!f.window->edCamDBF->isVisible() && !f.window->edHostFDB->isVisible());
-        QVERIFY(!f.window->spConfCamDBF->isVisible() && !f.window->spDesisCamDBF->isVisible());
-        QVERIFY(f.window->spFechar->isVisible());
+        QCOMPARE(f.get<QTabWidget>("pgPrincipal")->tabText(0), QStringLiteral("PAG. 01 (USUARIO)"));
+        QCOMPARE(f.get<QTabWidget>("pgPrincipal")->tabText(1), QStringLiteral("PAG. 02 (ZENT)"));
+        QCOMPARE(f.get<QTabWidget>("pgPrincipal")->currentIndex(), 0);
+        QVERIFY(!f.get<QWidget>("pnlPg02")->isEnabled());
+        QCOMPARE(f.get<QLabel>("lbAjusDBF")->text(), QStringLiteral("FERRAMENTAS KQ [V.2024-05-17 14:03]"));
+        QCOMPARE(f.get<QLabel>("lbAjusteHost")->text(), QStringLiteral("CONEXÃO DBF.: ERRO/ CONEXÃO FDB.: ERRO"));
+        QVERIFY(!f.get<QLineEdit>("edCamDBF")->isVisible() && !f.get<QLineEdit>("edHostFDB")->isVisible());
+        QVERIFY(!f.get<QPushButton>("spConfCamDBF")->isVisible() && !f.get<QPushButton>("spDesisCamDBF")->isVisible());
+        QVERIFY(f.get<QPushButton>("spFechar")->isVisible());
     }
 
     void buttonsAtTheirCells() {
         ToolProbe probe;
         Fixture f({{QStringLiteral("spConsoleDBF"), &probe}});
         for (const ButtonSpec& entry : kq::app::toolButtons()) {
-            QPushButton* b = f.window->button(entry.objectName);
+            QPushButton* b = f.button(entry.objectName);
             QVERIFY2(b, qPrintable(entry.objectName));
             QCOMPARE(b->text(), entry.caption);
             QVERIFY(b->font().bold());
             if (entry.page == ButtonPage::Migration) {
-                QCOMPARE(b->parentWidget(), f.window->pnlMigra);
+                QCOMPARE(b->parentWidget(), f.get<QWidget>("pnlMigra"));
                 QCOMPARE(b->size(), QSize(265, 22));
                 QCOMPARE(b->y(), (entry.row - 1) * 22);
                 QCOMPARE(buttonFont(b).pointSize(), 15);
                 QVERIFY(QFontMetrics(b->font()).horizontalAdvance(b->text()) < b->width());
                 continue;
             }
-            QCOMPARE(b->parentWidget(), entry.page == ButtonPage::User ? f.window->tbsPg01 : f.window->pnlPg02);
+            QCOMPARE(b->parentWidget(), entry.page == ButtonPage::User ? f.get<QWidget>("tbsPg01") : f.get<QWidget>("pnlPg02"));
             QCOMPARE(b->size(), QSize(265, 49));
             // 19 points, or as large as fits where a caption would be cut.
             QVERIFY(buttonFont(b).pointSize() <= 19 && buttonFont(b).pointSize() >= 16);
@@ -140,12 +143,12 @@ private Q_SLOTS:
             QCOMPARE((b->y() - 2) / 49 + 1, entry.row);
         }
         // A tool whose window exists is enabled; one still to be built keeps its caption, disabled.
-        QVERIFY(enabledOnItsPage(f.window->button(QStringLiteral("spConsoleDBF"))));
-        QVERIFY(!enabledOnItsPage(f.window->button(QStringLiteral("spCopiaDBF"))));
-        QVERIFY(!f.window->button(QStringLiteral("spRemotCliente"))->isEnabled());
-        QVERIFY(!enabledOnItsPage(f.window->button(QStringLiteral("spAcessoSup"))));
-        QVERIFY(enabledOnItsPage(f.window->button(QStringLiteral("spMigra"))));
-        QVERIFY(!enabledOnItsPage(f.window->button(QStringLiteral("spTaskBar"))));
+        QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spConsoleDBF"))));
+        QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spCopiaDBF"))));
+        QVERIFY(!f.button(QStringLiteral("spRemotCliente"))->isEnabled());
+        QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spAcessoSup"))));
+        QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spMigra"))));
+        QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spTaskBar"))));
 
         const auto blanks = [](QWidget* page) {
             int count = 0;
@@ -156,10 +159,10 @@ private Q_SLOTS:
                 }
             return count;
         };
-        QCOMPARE(blanks(f.window->tbsPg01), 14);
-        QCOMPARE(blanks(f.window->pnlPg02), 27 - 19);
+        QCOMPARE(blanks(f.get<QWidget>("tbsPg01")), 14);
+        QCOMPARE(blanks(f.get<QWidget>("pnlPg02")), 27 - 19);
         int migrationBlanks = 0;
-        for (QPushButton* b : f.window->pnlMigra->findChildren<QPushButton*>())
+        for (QPushButton* b : f.get<QWidget>("pnlMigra")->findChildren<QPushButton*>())
             if (b->text().isEmpty()) {
                 ++migrationBlanks;
                 QVERIFY(!b->isEnabled());
@@ -170,55 +173,55 @@ private Q_SLOTS:
     void trayMenuInOrder() {
         Fixture f;
         QStringList items;
-        for (QAction* a : f.window->pMenuTray->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        for (QAction* a : f.get<QMenu>("pMenuTray")->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, QStringList({"XHARBOUR", "CONSOLE DBF", "CONSOLE FDB", "-", "GERADOR DE VERSÃO", "-",
                                      "FECHA CONEXAO BD", "REINICIA CONEXÃO BD", "-", "FINALIZAR PROGRAMA"}));
-        QVERIFY(!f.window->TrayIcon->isVisible());
+        QVERIFY(!f.get<QSystemTrayIcon>("TrayIcon")->isVisible());
     }
 
     void codeTypedInLowerCaseUnlocks() {
         Fixture f;
-        f.window->pgPrincipal->setCurrentIndex(1);
-        QCOMPARE(f.window->lbAjusDBF->text(), QStringLiteral("ACESSO KQ: "));
-        QVERIFY(f.window->edCamDBF->isVisible());
-        QCOMPARE(f.window->edCamDBF->echoMode(), QLineEdit::Password);
-        QCOMPARE(f.window->edCamDBF->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter), int('#'));
-        QVERIFY(f.window->spConfCamDBF->isVisible() && f.window->spDesisCamDBF->isVisible());
+        f.get<QTabWidget>("pgPrincipal")->setCurrentIndex(1);
+        QCOMPARE(f.get<QLabel>("lbAjusDBF")->text(), QStringLiteral("ACESSO KQ: "));
+        QVERIFY(f.get<QLineEdit>("edCamDBF")->isVisible());
+        QCOMPARE(f.get<QLineEdit>("edCamDBF")->echoMode(), QLineEdit::Password);
+        QCOMPARE(f.get<QLineEdit>("edCamDBF")->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter), int('#'));
+        QVERIFY(f.get<QPushButton>("spConfCamDBF")->isVisible() && f.get<QPushButton>("spDesisCamDBF")->isVisible());
         f.typeCode(QStringLiteral("  radu4170@ "));
-        QVERIFY(f.window->pnlPg02->isEnabled());
-        QVERIFY(!enabledOnItsPage(f.window->button(QStringLiteral("spTaskBar"))));
-        QVERIFY(!f.window->edCamDBF->isVisible());
-        QCOMPARE(f.window->lbAjusDBF->text(), QStringLiteral("FERRAMENTAS KQ [V.2024-05-17 14:03]"));
+        QVERIFY(f.get<QWidget>("pnlPg02")->isEnabled());
+        QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spTaskBar"))));
+        QVERIFY(!f.get<QLineEdit>("edCamDBF")->isVisible());
+        QCOMPARE(f.get<QLabel>("lbAjusDBF")->text(), QStringLiteral("FERRAMENTAS KQ [V.2024-05-17 14:03]"));
         QVERIFY(f.dialogs.shown().isEmpty());
 
         // Leaving the page locks it; coming back asks again.
-        f.window->pgPrincipal->setCurrentIndex(0);
-        QVERIFY(!f.window->pnlPg02->isEnabled());
-        f.window->pgPrincipal->setCurrentIndex(1);
-        QVERIFY(!f.window->pnlPg02->isEnabled());
-        QCOMPARE(f.window->lbAjusDBF->text(), QStringLiteral("ACESSO KQ: "));
+        f.get<QTabWidget>("pgPrincipal")->setCurrentIndex(0);
+        QVERIFY(!f.get<QWidget>("pnlPg02")->isEnabled());
+        f.get<QTabWidget>("pgPrincipal")->setCurrentIndex(1);
+        QVERIFY(!f.get<QWidget>("pnlPg02")->isEnabled());
+        QCOMPARE(f.get<QLabel>("lbAjusDBF")->text(), QStringLiteral("ACESSO KQ: "));
     }
 
     void wrongCodeReturnsToPage1() {
         Fixture f;
-        f.window->pgPrincipal->setCurrentIndex(1);
+        f.get<QTabWidget>("pgPrincipal")->setCurrentIndex(1);
         f.typeCode(QStringLiteral("RADU"));
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("ACESSO AUTORIZADO AO SUPORTE ZENT")});
-        QCOMPARE(f.window->pgPrincipal->currentIndex(), 0);
-        QVERIFY(!f.window->pnlPg02->isEnabled());
-        QVERIFY(!f.window->edCamDBF->isVisible());
+        QCOMPARE(f.get<QTabWidget>("pgPrincipal")->currentIndex(), 0);
+        QVERIFY(!f.get<QWidget>("pnlPg02")->isEnabled());
+        QVERIFY(!f.get<QLineEdit>("edCamDBF")->isVisible());
     }
 
     void loginFileUnlocksWithoutAsking() {
         ToolProbe generator;
         Fixture f({{QStringLiteral("spGeradoVersao"), &generator}}, true);
-        f.window->pgPrincipal->setCurrentIndex(1);
-        QVERIFY(f.window->pnlPg02->isEnabled());
-        QVERIFY(!f.window->edCamDBF->isVisible());
-        QVERIFY(enabledOnItsPage(f.window->button(QStringLiteral("spTaskBar"))));
-        QVERIFY(f.window->button(QStringLiteral("spGeradoVersao"))->isEnabled());
+        f.get<QTabWidget>("pgPrincipal")->setCurrentIndex(1);
+        QVERIFY(f.get<QWidget>("pnlPg02")->isEnabled());
+        QVERIFY(!f.get<QLineEdit>("edCamDBF")->isVisible());
+        QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spTaskBar"))));
+        QVERIFY(f.button(QStringLiteral("spGeradoVersao"))->isEnabled());
         // "AMBIENTE XHARBOUR" has no command yet: it stays disabled.
-        QVERIFY(!f.window->button(QStringLiteral("spRegDelphiXHarbour"))->isEnabled());
+        QVERIFY(!f.button(QStringLiteral("spRegDelphiXHarbour"))->isEnabled());
         f.click(QStringLiteral("spGeradoVersao"));
         QCOMPARE(generator.created, 1);
     }
@@ -229,18 +232,18 @@ private Q_SLOTS:
                    {QStringLiteral("spConsoleFDB"), &consoleFdb},
                    {QStringLiteral("spGeradoVersao"), &generator}});
         consoleDbf.whileOpen = [&] {
-            f.window->trayAction(QStringLiteral("C2"))->trigger();
-            f.window->trayAction(QStringLiteral("G1"))->trigger();
-            f.window->trayAction(QStringLiteral("C1"))->trigger();
+            f.action(QStringLiteral("C2"))->trigger();
+            f.action(QStringLiteral("G1"))->trigger();
+            f.action(QStringLiteral("C1"))->trigger();
         };
-        f.window->trayAction(QStringLiteral("C1"))->trigger();
+        f.action(QStringLiteral("C1"))->trigger();
         QCOMPARE(consoleDbf.created, 1);
         QCOMPARE(consoleFdb.created, 0);
         QCOMPARE(generator.created, 0);
         // Once the console is closed the others open again.
-        f.window->trayAction(QStringLiteral("C2"))->trigger();
+        f.action(QStringLiteral("C2"))->trigger();
         QCOMPARE(consoleFdb.created, 1);
-        QVERIFY(!f.window->trayAction(QStringLiteral("X1"))->isEnabled());
+        QVERIFY(!f.action(QStringLiteral("X1"))->isEnabled());
         QVERIFY(f.dialogs.shown().isEmpty());
     }
 
@@ -253,7 +256,7 @@ private Q_SLOTS:
                 modal->close();
             }
         });
-        f.window->trayAction(QStringLiteral("C1"))->trigger();
+        f.action(QStringLiteral("C1"))->trigger();
         QCOMPARE(opened, QStringLiteral("kq::consoles::TfrmConsoleDBF"));
         QCOMPARE(f.window->findChildren<QDialog*>().size(), 0);
     }
@@ -286,24 +289,24 @@ private Q_SLOTS:
         Fixture f({{QStringLiteral("spMigraHX"), &hx}});
         f.unlockByCode();
         f.click(QStringLiteral("spMigra"));
-        QVERIFY(f.window->pnlMigra->isVisible());
-        QCOMPARE(f.window->pnlMigra->width(), 265);
+        QVERIFY(f.get<QWidget>("pnlMigra")->isVisible());
+        QCOMPARE(f.get<QWidget>("pnlMigra")->width(), 265);
         bool panelHiddenWhileOpen = false;
         QString promptWhileOpen;
         hx.whileOpen = [&] {
-            panelHiddenWhileOpen = !f.window->pnlMigra->isVisible();
-            promptWhileOpen = f.window->lbAjusDBF->text();
+            panelHiddenWhileOpen = !f.get<QWidget>("pnlMigra")->isVisible();
+            promptWhileOpen = f.get<QLabel>("lbAjusDBF")->text();
         };
         f.click(QStringLiteral("spMigraHX"));
         QCOMPARE(hx.created, 1);
         QVERIFY(panelHiddenWhileOpen);
         QCOMPARE(promptWhileOpen, QStringLiteral("ACESSO KQ: "));
-        QVERIFY(!f.window->pnlMigra->isVisible());
+        QVERIFY(!f.get<QWidget>("pnlMigra")->isVisible());
 
         f.click(QStringLiteral("spMigra"));
         f.click(QStringLiteral("spCancMigra"));
-        QVERIFY(!f.window->pnlMigra->isVisible());
-        QCOMPARE(f.window->lbAjusDBF->text(), QStringLiteral("ACESSO KQ: "));
+        QVERIFY(!f.get<QWidget>("pnlMigra")->isVisible());
+        QCOMPARE(f.get<QLabel>("lbAjusDBF")->text(), QStringLiteral("ACESSO KQ: "));
     }
 
     void orbelLauncherConnectsFirst() {
@@ -324,36 +327,36 @@ private Q_SLOTS:
         Fixture f;
         f.unlockByCode();
         f.click(QStringLiteral("spConfAcessoDBF"));
-        QCOMPARE(f.window->lbAjusDBF->text(), QStringLiteral("CAM. DBF.: "));
-        QCOMPARE(f.window->edCamDBF->text(), QStringLiteral("C:\\KQ\\ESTOQUE"));
-        QCOMPARE(f.window->edCamDBF->echoMode(), QLineEdit::Normal);
-        QVERIFY(!f.window->lbAjusteHost->isVisible());
-        QTest::mouseClick(f.window->spDesisCamDBF, Qt::LeftButton);
-        QVERIFY(!f.window->lbAjusteHost->isVisible());
-        QVERIFY(!f.window->edCamDBF->isVisible());
+        QCOMPARE(f.get<QLabel>("lbAjusDBF")->text(), QStringLiteral("CAM. DBF.: "));
+        QCOMPARE(f.get<QLineEdit>("edCamDBF")->text(), QStringLiteral("C:\\KQ\\ESTOQUE"));
+        QCOMPARE(f.get<QLineEdit>("edCamDBF")->echoMode(), QLineEdit::Normal);
+        QVERIFY(!f.get<QLabel>("lbAjusteHost")->isVisible());
+        QTest::mouseClick(f.get<QPushButton>("spDesisCamDBF"), Qt::LeftButton);
+        QVERIFY(!f.get<QLabel>("lbAjusteHost")->isVisible());
+        QVERIFY(!f.get<QLineEdit>("edCamDBF")->isVisible());
 
         f.click(QStringLiteral("spConfFDB"));
-        QCOMPARE(f.window->lbAjusDBF->text(), QStringLiteral("CAM. FDB.: "));
-        QCOMPARE(f.window->lbAjusteHost->text(), QStringLiteral("AJUSTE HOST FDB"));
-        QVERIFY(f.window->edHostFDB->isVisible());
-        QCOMPARE(f.window->edHostFDB->text(), QStringLiteral("LOCALHOST"));
-        f.window->edCamDBF->clear();
-        QTest::keyClicks(f.window->edCamDBF, QStringLiteral("c:\\fb\\nada.fdb"));
-        f.window->edHostFDB->clear();
-        QTest::mouseClick(f.window->spConfCamDBF, Qt::LeftButton);
+        QCOMPARE(f.get<QLabel>("lbAjusDBF")->text(), QStringLiteral("CAM. FDB.: "));
+        QCOMPARE(f.get<QLabel>("lbAjusteHost")->text(), QStringLiteral("AJUSTE HOST FDB"));
+        QVERIFY(f.get<QLineEdit>("edHostFDB")->isVisible());
+        QCOMPARE(f.get<QLineEdit>("edHostFDB")->text(), QStringLiteral("LOCALHOST"));
+        f.get<QLineEdit>("edCamDBF")->clear();
+        QTest::keyClicks(f.get<QLineEdit>("edCamDBF"), QStringLiteral("c:\\fb\\nada.fdb"));
+        f.get<QLineEdit>("edHostFDB")->clear();
+        QTest::mouseClick(f.get<QPushButton>("spConfCamDBF"), Qt::LeftButton);
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("FDB - ERRO DE CONECAO")});
         QCOMPARE(f.app.settings().readString(QStringLiteral("CaminhoFDB"), QStringLiteral("cam")),
                  QStringLiteral("C:\\FB\\NADA.FDB"));
-        QVERIFY(f.window->lbAjusteHost->isVisible());
-        QCOMPARE(f.window->lbAjusteHost->text(), QStringLiteral("CONEXÃO DBF.: ERRO/ CONEXÃO FDB.: ERRO"));
-        QVERIFY(!f.window->edHostFDB->isVisible());
+        QVERIFY(f.get<QLabel>("lbAjusteHost")->isVisible());
+        QCOMPARE(f.get<QLabel>("lbAjusteHost")->text(), QStringLiteral("CONEXÃO DBF.: ERRO/ CONEXÃO FDB.: ERRO"));
+        QVERIFY(!f.get<QLineEdit>("edHostFDB")->isVisible());
     }
 
     void fecharWithoutLoginFileCloses() {
         Fixture f;
         QSignalSpy closed(f.window.get(), &TfrmPrincipal::closed);
         QVERIFY(f.window->isVisible());
-        QTest::mouseClick(f.window->spFechar, Qt::LeftButton);
+        QTest::mouseClick(f.get<QPushButton>("spFechar"), Qt::LeftButton);
         QVERIFY(!f.window->isVisible());
         QCOMPARE(closed.size(), 1);
     }
@@ -361,29 +364,29 @@ private Q_SLOTS:
     void finalizarProgramaEndsEvenFromTheTray() {
         Fixture f({}, true);
         QSignalSpy closed(f.window.get(), &TfrmPrincipal::closed);
-        QTest::mouseClick(f.window->spFechar, Qt::LeftButton);
+        QTest::mouseClick(f.get<QPushButton>("spFechar"), Qt::LeftButton);
         QCOMPARE(closed.size(), 0);
-        f.window->trayAction(QStringLiteral("F1"))->trigger();
+        f.action(QStringLiteral("F1"))->trigger();
         QCOMPARE(closed.size(), 1);
         QVERIFY(!f.window->isVisible());
     }
 
     void fecharWithLoginFileHides() {
         Fixture f({}, true);
-        QTest::mouseClick(f.window->spFechar, Qt::LeftButton);
+        QTest::mouseClick(f.get<QPushButton>("spFechar"), Qt::LeftButton);
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             QVERIFY(f.window->hiddenInTray());
             QVERIFY(!f.window->isVisible());
-            QVERIFY(f.window->TrayIcon->isVisible());
+            QVERIFY(f.get<QSystemTrayIcon>("TrayIcon")->isVisible());
         } else {
             // No notification area: the window goes to the task bar, where it can be brought back.
             QVERIFY(f.window->isMinimized());
             QVERIFY(!f.window->hiddenInTray());
         }
-        f.window->TrayIconDblClick();
+        Q_EMIT f.get<QSystemTrayIcon>("TrayIcon")->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(f.window->isVisible());
         QVERIFY(!f.window->isMinimized());
-        QVERIFY(!f.window->TrayIcon->isVisible());
+        QVERIFY(!f.get<QSystemTrayIcon>("TrayIcon")->isVisible());
     }
 
     void startsInTheTrayWithTheLoginFile() {
@@ -398,12 +401,12 @@ private Q_SLOTS:
     void trayClosesAndReopensTheDbfConnection() {
         Fixture f;
         f.app.makeFolder(QStringLiteral("C:\\KQ\\ESTOQUE"));
-        f.window->trayAction(QStringLiteral("R1"))->trigger();
+        f.action(QStringLiteral("R1"))->trigger();
         QVERIFY(f.window->context().adConexao.isOpen());
         QCOMPARE(f.window->logic().connections().statusDBF(), QStringLiteral("OK"));
         // The state label is not redrawn by the tray.
-        QCOMPARE(f.window->lbAjusteHost->text(), QStringLiteral("CONEXÃO DBF.: ERRO/ CONEXÃO FDB.: ERRO"));
-        f.window->trayAction(QStringLiteral("F2"))->trigger();
+        QCOMPARE(f.get<QLabel>("lbAjusteHost")->text(), QStringLiteral("CONEXÃO DBF.: ERRO/ CONEXÃO FDB.: ERRO"));
+        f.action(QStringLiteral("F2"))->trigger();
         QVERIFY(!f.window->context().adConexao.isOpen());
     }
 

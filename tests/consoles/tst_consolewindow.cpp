@@ -1,6 +1,7 @@
 #include "FbTestDatabase.h"
 #include "ScriptedDialogs.h"
 #include "TestPaths.h"
+#include "WindowControls.h"
 
 #include "consoles/SqlHistory.h"
 #include "consoles/fConsoleDBF.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -26,12 +28,21 @@ using kq::sql::Params;
 
 namespace {
 
-QPlainTextEdit* sqlField(QWidget& w) { return w.findChild<QPlainTextEdit*>(QStringLiteral("mmSQL")); }
-QTableView* grid(QWidget& w) { return w.findChild<QTableView*>(QStringLiteral("dbResultado")); }
-void click(QWidget& w, const char* name) {
-    auto* b = w.findChild<QPushButton*>(QLatin1String(name));
-    QVERIFY2(b, name);
-    QTest::mouseClick(b, Qt::LeftButton);
+using kq::test::click;
+using kq::test::control;
+
+QPlainTextEdit* sqlField(QWidget& w) { return control<QPlainTextEdit>(w, QStringLiteral("mmSQL")); }
+QTableView* grid(QWidget& w) { return control<QTableView>(w, QStringLiteral("dbResultado")); }
+QString statusText(QWidget& w) { return control<QLabel>(w, QStringLiteral("lbStatus"))->text(); }
+QString resultCaption(QWidget& w) { return control<QLabel>(w, QStringLiteral("pnlRetorno"))->text(); }
+
+// Picks `type` in the field-type menu that the builder's ADIC. buttons open.
+void pickFieldType(QWidget& w, const QString& type) {
+    auto* menu = control<QMenu>(w, QStringLiteral("pTipoCampo"));
+    QVERIFY(menu->isVisible());
+    for (QAction* action : menu->actions())
+        if (action->text() == type) action->trigger();
+    menu->hide();
 }
 
 }  // namespace
@@ -73,25 +84,25 @@ private Q_SLOTS:
 
         sqlField(w)->setPlainText("SELECT COD, DESCRICAO, VALOR, CAST('10:30:00' AS TIME) AS HORA\n"
                                   "FROM FORMA_PGTO ORDER BY COD");
-        click(w, "btExecutar");
+        click(w, QStringLiteral("btExecutar"));
         QVERIFY(dialogs_.errors().isEmpty());
         QAbstractItemModel* model = grid(w)->model();
         QVERIFY(model->rowCount() > 0 && model->rowCount() < 600);  // the first batch, not the whole result
         QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("CARTÃO DE DÉBITO"));
         QCOMPARE(model->data(model->index(0, 2)).toString(), QStringLiteral("1,25"));
-        QCOMPARE(w.resultCaption(), QStringLiteral("RESULTADO SQL"));
-        QVERIFY(w.statusText().contains(QLatin1String("registro(s) lido(s)")));
+        QCOMPARE(resultCaption(w), QStringLiteral("RESULTADO SQL"));
+        QVERIFY(statusText(w).contains(QLatin1String("registro(s) lido(s)")));
         QVERIFY(!kq::test::buildDir().isEmpty());
         w.grab().save(kq::test::buildDir() + QStringLiteral("/console_fdb.png"));
 
         sqlField(w)->setPlainText("UPDATE FORMA_PGTO SET VALOR = VALOR + 1 WHERE COD <= 3");
-        click(w, "btExecutar");
+        click(w, QStringLiteral("btExecutar"));
         QCOMPARE(grid(w)->model()->rowCount(), 0);
-        QCOMPARE(w.statusText().left(24), QStringLiteral("3 registro(s) afetado(s)"));
+        QCOMPARE(statusText(w).left(24), QStringLiteral("3 registro(s) afetado(s)"));
 
         const QStringList before = kq::consoles::SqlHistory(*ini_, "SQL_FDB").entries();
         sqlField(w)->setPlainText("SELECT * FROM TABELA_QUE_NAO_EXISTE");
-        click(w, "btExecutar");
+        click(w, QStringLiteral("btExecutar"));
         QCOMPARE(dialogs_.errors().size(), 1);
         QVERIFY2(dialogs_.errors().first().contains(QLatin1String("TABELA_QUE_NAO_EXISTE")),
                  qPrintable(dialogs_.errors().first()));
@@ -105,34 +116,37 @@ private Q_SLOTS:
         w.show();
         const int already = kq::consoles::SqlHistory(*ini_, "SQL_FDB").entries().size();
         sqlField(w)->setPlainText("SELECT COUNT(*) FROM FORMA_PGTO");
-        click(w, "btExecutar");
-        click(w, "btHistorico");
-        QCOMPARE(w.resultCaption(), QStringLiteral("HISTORICO SQL"));
+        click(w, QStringLiteral("btExecutar"));
+        click(w, QStringLiteral("btHistorico"));
+        QCOMPARE(resultCaption(w), QStringLiteral("HISTORICO SQL"));
         QAbstractItemModel* model = grid(w)->model();
         QCOMPARE(model->rowCount(), already + 1);
         QCOMPARE(model->data(model->index(already, 0)).toString(), QStringLiteral("%1").arg(already + 1, 8, 10, QLatin1Char('0')));
         sqlField(w)->clear();
-        grid(w)->setCurrentIndex(model->index(already, 1));
-        w.dbResultadoDblClick();
+        const QModelIndex recalled = model->index(already, 1);
+        grid(w)->scrollTo(recalled);
+        const QPoint cell = grid(w)->visualRect(recalled).center();
+        QTest::mouseClick(grid(w)->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid(w)->viewport(), Qt::LeftButton, {}, cell);
         QCOMPARE(sqlField(w)->toPlainText(), QStringLiteral("SELECT COUNT(*) FROM FORMA_PGTO"));
     }
 
     void builderWritesTheStatement() {
         TfrmConsoleFDB w(*context_);
         w.show();
-        w.findChild<QLineEdit*>("edTabela")->setText("FORMA_PGTO");
-        w.findChild<QPlainTextEdit*>("mmCampos")->setPlainText("COD");
-        w.findChild<QLineEdit*>("edCondCampo")->setText("DESCRICAO");
-        w.findChild<QComboBox*>("cbOpWhere")->setCurrentText("LIKE");
-        w.findChild<QLineEdit*>("edCondValor")->setText("FORMA 1");
-        w.btAddCondClick();
-        w.pLancaCOND(kq::consoles::SqlBuilder::ValueType::Text);
-        click(w, "btGerarSQL");
+        control<QLineEdit>(w, QStringLiteral("edTabela"))->setText("FORMA_PGTO");
+        control<QPlainTextEdit>(w, QStringLiteral("mmCampos"))->setPlainText("COD");
+        control<QLineEdit>(w, QStringLiteral("edCondCampo"))->setText("DESCRICAO");
+        control<QComboBox>(w, QStringLiteral("cbOpWhere"))->setCurrentText("LIKE");
+        control<QLineEdit>(w, QStringLiteral("edCondValor"))->setText("FORMA 1");
+        click(w, QStringLiteral("btAddCond"));
+        pickFieldType(w, QStringLiteral("TEXTO"));
+        click(w, QStringLiteral("btGerarSQL"));
         QCOMPARE(sqlField(w)->toPlainText(), QStringLiteral(" SELECT COD FROM FORMA_PGTO WHERE DESCRICAO LIKE '%FORMA 1%'"));
-        click(w, "btExecutar");
+        click(w, QStringLiteral("btExecutar"));
         QCOMPARE(grid(w)->model()->rowCount(), 110);  // 10..19 and 100..199
-        click(w, "btLimpar");
-        QVERIFY(w.findChild<QLineEdit*>("edTabela")->text().isEmpty());
+        click(w, QStringLiteral("btLimpar"));
+        QVERIFY(control<QLineEdit>(w, QStringLiteral("edTabela"))->text().isEmpty());
         QVERIFY(!sqlField(w)->toPlainText().isEmpty());  // the SQL field stays
     }
 
@@ -157,18 +171,18 @@ private Q_SLOTS:
 
         // A ":" in the user's text is no parameter.
         sqlField(w)->setPlainText("SELECT CODIG, DESCRI, QUANT FROM ITENS WHERE DESCRI = 'PARAFUSO 3:4 AÇO'");
-        click(w, "btExecutar");
+        click(w, QStringLiteral("btExecutar"));
         QVERIFY2(dialogs_.errors().isEmpty(), qPrintable(dialogs_.errors().join('\n')));
         QCOMPARE(grid(w)->model()->rowCount(), 1);
         QCOMPARE(grid(w)->model()->data(grid(w)->model()->index(0, 2)).toString(), QStringLiteral("7,500"));
         w.grab().save(kq::test::buildDir() + QStringLiteral("/console_dbf.png"));
 
         sqlField(w)->setPlainText("DELETE FROM ITENS WHERE QUANT > 290");
-        click(w, "btExecutar");
-        QCOMPARE(w.statusText().left(25), QStringLiteral("11 registro(s) afetado(s)"));
+        click(w, QStringLiteral("btExecutar"));
+        QCOMPARE(statusText(w).left(25), QStringLiteral("11 registro(s) afetado(s)"));
 
         sqlField(w)->setPlainText("SELECT NAOEXISTE FROM ITENS");
-        click(w, "btExecutar");
+        click(w, QStringLiteral("btExecutar"));
         QCOMPARE(dialogs_.errors().size(), 1);
         dialogs_.clearShown();
 

@@ -3,9 +3,9 @@
 
 #include "dbf/FolderConnection.h"
 #include "dfe/DfeComponent.h"
-#include "fiscal/fDfeCertChooser.h"
-#include "fiscal/fDfeRadioGroup.h"
-#include "fiscal/fDfeSettingsPanel.h"
+#include "fiscal/DfeCertChooser.h"
+#include "fiscal/DfeRadioGroup.h"
+#include "fiscal/DfeSettingsPanel.h"
 #include "fiscal/fSelCertificadoCTe.h"
 #include "settings/IniFile.h"
 #include "settings/ProgramPaths.h"
@@ -33,7 +33,7 @@
 using kq::dfe::DfeComponent;
 using kq::dfe::DfeModel;
 using kq::fiscal::DfeVariant;
-using kq::fiscal::TDfeSettingsPanel;
+using kq::fiscal::DfeSettingsPanel;
 using kq::settings::IniFile;
 using Kind = kq::test::ScriptedDialogs::Kind;
 
@@ -58,14 +58,14 @@ struct Fixture {
     kq::test::ScriptedDialogs dialogs;
     std::unique_ptr<kq::ui::ToolContext> context;
     std::unique_ptr<DfeComponent> component;
-    std::unique_ptr<TDfeSettingsPanel> panel;
+    std::unique_ptr<DfeSettingsPanel> panel;
 
     explicit Fixture(DfeVariant variant) : dbf(kq::dbf::FolderConnection::connectionString(dir.path())) {
         kq::settings::setProgramFilePath(dir.filePath(QStringLiteral("KQFerramentas.exe")));
         ini = std::make_unique<IniFile>(kq::settings::programSettingsPath());
         context = std::make_unique<kq::ui::ToolContext>(kq::ui::ToolContext{dbf, dbf, dbf, *ini, dialogs});
         component = std::make_unique<DfeComponent>(modelOf(variant));
-        panel = std::make_unique<TDfeSettingsPanel>(variant, *context, *component);
+        panel = std::make_unique<DfeSettingsPanel>(variant, *context, *component);
     }
     ~Fixture() {
         panel.reset();
@@ -188,7 +188,7 @@ private Q_SLOTS:
     void versionSavedByManifest() {
         Fixture manifest(DfeVariant::Manifesto);
         manifest.panel->openWithSettings();
-        QCOMPARE(manifest.find<kq::fiscal::TDfeRadioGroup>(QStringLiteral("rgVersaoDF"))->itemIndex(), 1);
+        QCOMPARE(manifest.find<kq::fiscal::DfeRadioGroup>(QStringLiteral("rgVersaoDF"))->itemIndex(), 1);
         manifest.save();
         const QString file = manifest.ini->path();
         const QByteArray saved = manifest.fileBytes();
@@ -245,8 +245,8 @@ private Q_SLOTS:
         f.ini->writeInteger(QStringLiteral("Geral"), QStringLiteral("VersaoDF"), 7);
         f.ini->writeInteger(QStringLiteral("Geral"), QStringLiteral("FormaEmissao"), 1);
         f.panel->openWithSettings();
-        QCOMPARE(f.find<kq::fiscal::TDfeRadioGroup>(QStringLiteral("rgVersaoDF"))->itemIndex(), -1);
-        QCOMPARE(f.find<kq::fiscal::TDfeRadioGroup>(QStringLiteral("rgFormaEmissao"))->itemIndex(), 1);
+        QCOMPARE(f.find<kq::fiscal::DfeRadioGroup>(QStringLiteral("rgVersaoDF"))->itemIndex(), -1);
+        QCOMPARE(f.find<kq::fiscal::DfeRadioGroup>(QStringLiteral("rgFormaEmissao"))->itemIndex(), 1);
         QCOMPARE(f.component->Configuracoes().Geral.VersaoDF, QString());
         QCOMPARE(f.component->Configuracoes().Geral.FormaEmissao, 2);
     }
@@ -483,7 +483,7 @@ private Q_SLOTS:
         f.find<QLineEdit>(QStringLiteral("edtSenha"))->setText(client.password);
         QStringList lines;
         QTimer::singleShot(0, [&lines] {
-            auto* chooser = qobject_cast<kq::fiscal::TfrmDfeCertChooser*>(QApplication::activeModalWidget());
+            auto* chooser = qobject_cast<kq::fiscal::DfeCertChooser*>(QApplication::activeModalWidget());
             QVERIFY(chooser);
             auto* list = chooser->findChild<QListWidget*>(QStringLiteral("lbCertificados"));
             for (int i = 0; i < list->count(); ++i)

@@ -6,7 +6,7 @@
 #include "fiscal/fCartaCorrecao.h"
 #include "fiscal/fManCTe.h"
 #include "fiscal/fManMDFE.h"
-#include "fiscal/fXmlResposta.h"
+#include "fiscal/XmlResponseView.h"
 #include "settings/IniFile.h"
 #include "settings/ProgramPaths.h"
 #include "ui/ScriptedDialogs.h"
@@ -61,6 +61,7 @@ class TestFiscalWindows : public QObject {
     std::function<QWidget*()> progressWindowOf_;
     QList<bool> statusButtonEnabledSeen_;  // the status button's state each time pending messages are processed
     std::function<QWidget*()> statusButtonOf_;
+    bool closedDuringQuery_ = false;  // whether the window closed when asked to while its query ran
 
     // Points the settings at the test authority: its certificate, state SP, homologation, and the published
     // schemas of the document when they are beside the project.
@@ -79,14 +80,14 @@ class TestFiscalWindows : public QObject {
         if (which == QLatin1String("N")) {
             auto window = std::make_unique<kq::fiscal::TfrmCartaCorrecao>(*context_);
             auto* raw = window.get();
-            progressWindowOf_ = [raw] { return static_cast<QWidget*>(raw->progress().window()); };
+            progressWindowOf_ = [raw] { return raw->findChild<QWidget*>(QStringLiteral("frmStatusNFe")); };
             statusButtonOf_ = [raw] { return raw->findChild<QWidget*>(QStringLiteral("Button1")); };
             return window;
         }
         if (which == QLatin1String("C")) {
             auto window = std::make_unique<kq::fiscal::TfrmManCTe>(*context_);
             auto* raw = window.get();
-            progressWindowOf_ = [raw] { return static_cast<QWidget*>(raw->progress().window()); };
+            progressWindowOf_ = [raw] { return raw->findChild<QWidget*>(QStringLiteral("frmStatusCTe")); };
             statusButtonOf_ = [raw] { return raw->findChild<QWidget*>(QStringLiteral("btStatus")); };
             return window;
         }
@@ -134,8 +135,10 @@ private Q_SLOTS:
         context_ = std::make_unique<kq::ui::ToolContext>(
             kq::ui::ToolContext{noDatabase_, noDatabase_, noDatabase_, *ini_, dialogs_});
         context_->processMessages = [this] {
-            if (const QWidget* button = statusButtonOf_ ? statusButtonOf_() : nullptr)
+            if (QWidget* button = statusButtonOf_ ? statusButtonOf_() : nullptr) {
                 statusButtonEnabledSeen_ << button->isEnabled();
+                closedDuringQuery_ = closedDuringQuery_ || button->window()->close();
+            }
             const QWidget* progress = progressWindowOf_ ? progressWindowOf_() : nullptr;
             if (!progress) return;
             progressSeen_ << (progress->isVisible() ? progress->findChild<QWidget*>(QStringLiteral("lblStatus"))
@@ -148,6 +151,7 @@ private Q_SLOTS:
     void init() {
         progressSeen_.clear();
         statusButtonEnabledSeen_.clear();
+        closedDuringQuery_ = false;
         dialogs_.clearShown();
     }
 
@@ -254,8 +258,10 @@ private Q_SLOTS:
         QCOMPARE(authority_->requests().size(), before + 1);
         QCOMPARE(authority_->requests().constLast().path, path);
         QCOMPARE(progressSeen_, (QStringList{"Verificando Status do servico...", kHidden}));
-        // No second query can start while the window is repainted during the first.
+        // No second query can start, and the window cannot close, while it is repainted during the first.
         QCOMPARE(statusButtonEnabledSeen_, (QList<bool>{false, false}));
+        QVERIFY(!closedDuringQuery_);
+        QVERIFY(window->isVisible());
         QVERIFY(window->findChild<QPushButton*>(buttonName)->isEnabled());
 
         const QString body = memoText(*window, QStringLiteral("MemoResp"));
@@ -275,7 +281,7 @@ private Q_SLOTS:
 
         const QByteArray shown = (showsCompleteReturn ? complete : body).toUtf8();
         QCOMPARE(readAll(kq::fiscal::responseFilePath()), kq::fiscal::utf8Document(shown));
-        const auto* viewer = window->findChild<kq::fiscal::TXmlResposta*>(QStringLiteral("WBResposta"));
+        const auto* viewer = window->findChild<kq::fiscal::XmlResponseView*>(QStringLiteral("WBResposta"));
         QCOMPARE(viewer->shownFile(), kq::fiscal::responseFilePath());
         QCOMPARE(viewer->toPlainText(), kq::fiscal::indentedXml(kq::fiscal::utf8Document(shown)));
         if (const auto* pages = window->findChild<QTabWidget*>(QStringLiteral("pgRespostas")))

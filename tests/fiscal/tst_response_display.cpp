@@ -1,6 +1,6 @@
 #include "base/Error.h"
 #include "fiscal/ResponseDisplay.h"
-#include "fiscal/fXmlResposta.h"
+#include "fiscal/XmlResponseView.h"
 #include "settings/ProgramPaths.h"
 
 #include <QFile>
@@ -74,7 +74,7 @@ private Q_SLOTS:
     // company line only when a document is loaded.
     void loadXml() {
         QCOMPARE(responseFilePath(), dir_.filePath(QStringLiteral("temp.xml")));
-        TXmlResposta viewer;
+        XmlResponseView viewer;
         QPlainTextEdit memo;
         memo.setPlainText(QStringLiteral("<retConsStatServ/>"));
         LoadXML("<retConsStatServ><cStat>107</cStat></retConsStatServ>", viewer, memo, QString());

@@ -89,7 +89,7 @@ private Q_SLOTS:
         StatusProgress* progress = nullptr;
         kq::ui::ToolContext context{noDatabase_, noDatabase_, noDatabase_, *ini_, dialogs_};
         context.processMessages = [&] {
-            const kq::fiscal::TfrmStatusDfe* window = progress->window();
+            const kq::fiscal::DfeStatusWindow* window = progress->window();
             seen << (window && window->isVisible() ? window->statusLine() : kHidden);
         };
         StatusProgress statusProgress(texts, context, &fiscalWindow);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         progress->onStatus(WsStatus::Idle);
         QVERIFY(!progress->window());
         progress->onStatus(WsStatus::ServiceStatus);
-        kq::fiscal::TfrmStatusDfe* window = progress->window();
+        kq::fiscal::DfeStatusWindow* window = progress->window();
         QVERIFY(window);
         QCOMPARE(window->title(), title);
         QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));

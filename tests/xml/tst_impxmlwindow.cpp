@@ -1,6 +1,7 @@
 #include "FbTestDatabase.h"
 #include "NfeFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowControls.h"
 
 #include "demo/DemoFirebird.h"
 #include "settings/IniFile.h"
@@ -25,6 +26,9 @@ using kq::xml::TfrmImpXmlNFe_NFCE;
 
 namespace {
 
+using kq::test::click;
+using kq::test::control;
+
 void put(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -36,12 +40,6 @@ NfeFixture numbered(int number) {
     NfeFixture fixture;
     fixture.number = QString::number(number);
     return fixture;
-}
-
-template <typename T> T* child(QWidget& window, const char* name) {
-    T* widget = window.findChild<T*>(QLatin1String(name));
-    if (!widget) qFatal("no %s", name);
-    return widget;
 }
 
 // The texts of an item's subtree, depth first, indented by two blanks a level, as indentedLines gives them.
@@ -72,8 +70,8 @@ class TestImpXmlWindow : public QObject {
 
     // Types the folder into "DIR. XML" and presses "IMPORTAR".
     void run(TfrmImpXmlNFe_NFCE& window, const QString& folder) {
-        child<QLineEdit>(window, "edDirXML")->setText(folder);
-        QTest::mouseClick(child<QPushButton>(window, "btGerar"), Qt::LeftButton);
+        control<QLineEdit>(window, "edDirXML")->setText(folder);
+        QTest::mouseClick(control<QPushButton>(window, "btGerar"), Qt::LeftButton);
     }
 
 private Q_SLOTS:
@@ -100,12 +98,12 @@ private Q_SLOTS:
 
     void captionsAndDefaults() {
         TfrmImpXmlNFe_NFCE w(*context_);
-        QCOMPARE(child<QLabel>(w, "pnlTitulo")->text(), QString::fromUtf8("IMPORTAÇÃO ARQUIVOS NFE/NFCE"));
-        QCOMPARE(child<QPushButton>(w, "btGerar")->text(), QStringLiteral("IMPORTAR"));
-        QCOMPARE(child<QPushButton>(w, "btClose")->text(), QStringLiteral("FECHAR"));
-        QCOMPARE(child<QLineEdit>(w, "edDirXmlNFCe")->text(), QStringLiteral("C:\\KQ\\ESTOQUE\\NFCE\\ARQ. NFCE\\NFE\\"));
-        child<QLineEdit>(w, "edDirXML")->setText(QStringLiteral("c:\\xml"));
-        QCOMPARE(child<QLineEdit>(w, "edDirXML")->text(), QStringLiteral("C:\\XML"));
+        QCOMPARE(control<QLabel>(w, "pnlTitulo")->text(), QString::fromUtf8("IMPORTAÇÃO ARQUIVOS NFE/NFCE"));
+        QCOMPARE(control<QPushButton>(w, "btGerar")->text(), QStringLiteral("IMPORTAR"));
+        QCOMPARE(control<QPushButton>(w, "btClose")->text(), QStringLiteral("FECHAR"));
+        QCOMPARE(control<QLineEdit>(w, "edDirXmlNFCe")->text(), QStringLiteral("C:\\KQ\\ESTOQUE\\NFCE\\ARQ. NFCE\\NFE\\"));
+        control<QLineEdit>(w, "edDirXML")->setText(QStringLiteral("c:\\xml"));
+        QCOMPARE(control<QLineEdit>(w, "edDirXML")->text(), QStringLiteral("C:\\XML"));
         QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     }
 
@@ -125,12 +123,11 @@ private Q_SLOTS:
 
         QCOMPARE(dialogs_->texts(), QStringList{});
         QCOMPARE(headers(), before + 3);
-        QCOMPARE(w.writtenCount(), 3);
-        auto* bar = child<QProgressBar>(w, "pbProgresso");
+        auto* bar = control<QProgressBar>(w, "pbProgresso");
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->maximum(), 3);
         QCOMPARE(bar->value(), 3);
-        QCOMPARE(child<QLabel>(w, "lbProgresso")->text(), QStringLiteral("3 / 3"));
+        QCOMPARE(control<QLabel>(w, "lbProgresso")->text(), QStringLiteral("3 / 3"));
         QVERIFY(pumps_ >= 3);
 
         auto rows = db_->query(QStringLiteral("SELECT NUMERO_NF, CAM_XML FROM NFCE_CAPA WHERE NUMERO_NF BETWEEN 501 AND 505 "
@@ -143,7 +140,7 @@ private Q_SLOTS:
                                        "502 C:\\KQ\\ESTOQUE\\NFCE\\ARQ. NFCE\\NFE\\B.XML",
                                        "503 C:\\KQ\\ESTOQUE\\NFCE\\ARQ. NFCE\\NFE\\c.Xml"}));
 
-        auto* tree = child<QTreeWidget>(w, "trvwNFe");
+        auto* tree = control<QTreeWidget>(w, "trvwNFe");
         QCOMPARE(tree->topLevelItemCount(), 3);
         kq::xml::NfeReader reader;
         QVERIFY(reader.pLeituraXML(folder.filePath("B.XML")));
@@ -183,8 +180,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs_->texts().size(), 1);
         QVERIFY2(dialogs_->texts()[0].contains(message + typed, Qt::CaseInsensitive), qPrintable(dialogs_->texts()[0]));
         QCOMPARE(headers(), before);
-        QCOMPARE(child<QTreeWidget>(w, "trvwNFe")->topLevelItemCount(), 0);
-        QVERIFY(!child<QProgressBar>(w, "pbProgresso")->isVisible());
+        QCOMPARE(control<QTreeWidget>(w, "trvwNFe")->topLevelItemCount(), 0);
+        QVERIFY(!control<QProgressBar>(w, "pbProgresso")->isVisible());
     }
 
     // An unreadable file is named by the reader's message and passed over; the run goes on.
@@ -197,11 +194,11 @@ private Q_SLOTS:
         w.show();
         run(w, folder.path());
         QCOMPARE(dialogs_->texts(ScriptedDialogs::Kind::Information),
-                 QStringList{kq::xml::NfeReader::invalidFileMessage(child<QLineEdit>(w, "edDirXML")->text() + "\\a.xml")});
+                 QStringList{kq::xml::NfeReader::invalidFileMessage(control<QLineEdit>(w, "edDirXML")->text() + "\\a.xml")});
         QCOMPARE(dialogs_->errors(), QStringList{});
         QCOMPARE(headers(), before + 1);
-        QCOMPARE(child<QProgressBar>(w, "pbProgresso")->value(), 2);
-        QCOMPARE(child<QTreeWidget>(w, "trvwNFe")->topLevelItemCount(), 1);
+        QCOMPARE(control<QProgressBar>(w, "pbProgresso")->value(), 2);
+        QCOMPARE(control<QTreeWidget>(w, "trvwNFe")->topLevelItemCount(), 1);
     }
 
     // A statement the database refuses ends the run with the file and the database's text; the document
@@ -226,10 +223,10 @@ private Q_SLOTS:
         kq::sql::Row row;
         QVERIFY(rows->fetch(row));
         QCOMPARE(row.at(0).toInt(), 0);
-        QCOMPARE(child<QLabel>(w, "lbProgresso")->text(), QStringLiteral("1 / 3"));
-        QCOMPARE(child<QTreeWidget>(w, "trvwNFe")->topLevelItemCount(), 2);
-        QVERIFY(child<QPushButton>(w, "btGerar")->isEnabled());
-        QVERIFY(child<QPushButton>(w, "btClose")->isEnabled());
+        QCOMPARE(control<QLabel>(w, "lbProgresso")->text(), QStringLiteral("1 / 3"));
+        QCOMPARE(control<QTreeWidget>(w, "trvwNFe")->topLevelItemCount(), 2);
+        QVERIFY(control<QPushButton>(w, "btGerar")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "btClose")->isEnabled());
         QVERIFY(!db_->inTransaction());
     }
 };

@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "WindowControls.h"
 
 #include "settings/IniFile.h"
 #include "sql/Connection.h"
@@ -21,17 +22,14 @@ using kq::xml::TfrmUnificXml;
 
 namespace {
 
+using kq::test::click;
+using kq::test::control;
+
 void put(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
     file.write(content);
-}
-
-template <typename T> T* child(QWidget& window, const char* name) {
-    T* widget = window.findChild<T*>(QLatin1String(name));
-    if (!widget) qFatal("no %s", name);
-    return widget;
 }
 
 // The window uses no database: a connection that is never opened stands in for the three.
@@ -74,9 +72,9 @@ class TestUnificXmlWindow : public QObject {
     int pumps_ = 0;
 
     void run(TfrmUnificXml& window, const QString& origin, const QString& destination) {
-        child<QLineEdit>(window, "edDirXML")->setText(origin);
-        child<QLineEdit>(window, "edCamDestino")->setText(destination);
-        QTest::mouseClick(child<QPushButton>(window, "btGerar"), Qt::LeftButton);
+        control<QLineEdit>(window, "edDirXML")->setText(origin);
+        control<QLineEdit>(window, "edCamDestino")->setText(destination);
+        QTest::mouseClick(control<QPushButton>(window, "btGerar"), Qt::LeftButton);
     }
 
 private Q_SLOTS:
@@ -92,11 +90,11 @@ private Q_SLOTS:
 
     void captions() {
         TfrmUnificXml w(*context_);
-        QCOMPARE(child<QLabel>(w, "pnlTitulo")->text(), QStringLiteral("AGRUPAR XML EM UMA PASTA"));
-        QCOMPARE(child<QPushButton>(w, "btGerar")->text(), QStringLiteral("IMPORTAR"));
-        QCOMPARE(child<QPushButton>(w, "btClose")->text(), QStringLiteral("FECHAR"));
-        child<QLineEdit>(w, "edDirXML")->setText(QStringLiteral("c:\\Xml\\Mensal"));
-        QCOMPARE(child<QLineEdit>(w, "edDirXML")->text(), QStringLiteral("c:\\Xml\\Mensal"));  // as typed
+        QCOMPARE(control<QLabel>(w, "pnlTitulo")->text(), QStringLiteral("AGRUPAR XML EM UMA PASTA"));
+        QCOMPARE(control<QPushButton>(w, "btGerar")->text(), QStringLiteral("IMPORTAR"));
+        QCOMPARE(control<QPushButton>(w, "btClose")->text(), QStringLiteral("FECHAR"));
+        control<QLineEdit>(w, "edDirXML")->setText(QStringLiteral("c:\\Xml\\Mensal"));
+        QCOMPARE(control<QLineEdit>(w, "edDirXML")->text(), QStringLiteral("c:\\Xml\\Mensal"));  // as typed
     }
 
     // A tree with a same-named file in two subfolders and a hidden folder: every file reaches the destination,
@@ -121,11 +119,11 @@ private Q_SLOTS:
         QVERIFY2(messages.first().contains(tree.filePath("A") + "\\.lixo (OCULTA)"), qPrintable(messages.first()));
         QCOMPARE(QDir(tree.filePath("D")).entryList(QDir::Files, QDir::Name), (QStringList{"1 (2).xml", "1.xml", "2.XML"}));
 
-        auto* bar = child<QProgressBar>(w, "pbProgresso");
+        auto* bar = control<QProgressBar>(w, "pbProgresso");
         QCOMPARE(bar->maximum(), 3);
         QCOMPARE(bar->value(), 3);
         QVERIFY(pumps_ >= 3);
-        auto* result = child<QPlainTextEdit>(w, "mmResultado");
+        auto* result = control<QPlainTextEdit>(w, "mmResultado");
         QVERIFY(result->isVisible());
         QCOMPARE(result->toPlainText(), messages.first());
     }
@@ -154,7 +152,7 @@ private Q_SLOTS:
         run(w, tree.filePath("A"), tree.filePath("D"));
         QCOMPARE(dialogs_->errors(), QStringList{QString::fromUtf8("PASTA DESTINO NÃO ENCONTRADA: ") + tree.filePath("D")});
         QVERIFY(!QFileInfo::exists(tree.filePath("D")));
-        QVERIFY(child<QPushButton>(w, "btGerar")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "btGerar")->isEnabled());
     }
 };
 

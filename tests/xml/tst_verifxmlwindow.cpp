@@ -1,5 +1,6 @@
 #include "PopplerTools.h"
 #include "ScriptedDialogs.h"
+#include "WindowControls.h"
 #include "TestPaths.h"
 #include "VerifyFixtures.h"
 
@@ -24,6 +25,9 @@ using kq::xml::TfrmVerifXmlNFe_NFCE;
 
 namespace {
 
+using kq::test::click;
+using kq::test::control;
+
 const char* const kCountLabels[] = {"Label10", "Label11", "Label12", "Label13", "Label14", "Label15", "Label17", "Label19"};
 
 QString labelText(QWidget& w, const char* name) {
@@ -35,14 +39,6 @@ QStringList countLabels(QWidget& w) {
     QStringList texts;
     for (const char* name : kCountLabels) texts << labelText(w, name);
     return texts;
-}
-
-template <typename T> T* child(QWidget& w, const char* name) { return w.findChild<T*>(QLatin1String(name)); }
-
-void click(QWidget& w, const char* name) {
-    auto* b = child<QPushButton>(w, name);
-    QVERIFY2(b, name);
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 }  // namespace
@@ -68,8 +64,8 @@ private Q_SLOTS:
         context_->processMessages = [this] {
             ++pumps_;
             if (running_)
-                for (const char* name : {"btGerar", "btGeraRel"})
-                    buttonsEnabledWhileRunning_ |= child<QPushButton>(*running_, name)->isEnabled();
+                for (const char* name : {"btGerar", "btGeraRel", "btClose"})
+                    buttonsEnabledWhileRunning_ |= control<QPushButton>(*running_, name)->isEnabled();
             QCoreApplication::processEvents();
         };
         folder_ = dir_.filePath(QStringLiteral("Xml Novembro"));
@@ -94,40 +90,40 @@ private Q_SLOTS:
         QCOMPARE(countLabels(w), QStringList(8, QStringLiteral("CALC")));
         for (const auto& [name, caption] : {std::pair{"btGerar", "IMPORTAR"}, std::pair{"btGeraRel", "RELATORIO"},
                                             std::pair{"btClose", "FECHAR"}})
-            QCOMPARE(child<QPushButton>(w, name)->text(), QLatin1String(caption));
+            QCOMPARE(control<QPushButton>(w, name)->text(), QLatin1String(caption));
         for (const char* name : {"MaskEdit1", "MaskEdit2"}) {
-            auto* edit = child<kq::ui::MaskedDateEdit>(w, name);
+            auto* edit = control<kq::ui::MaskedDateEdit>(w, name);
             QVERIFY(edit);
             QCOMPARE(edit->dateText(), QStringLiteral("  /  /    "));
             QCOMPARE(edit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         }
-        auto* dir = child<QLineEdit>(w, "edDirXML");
+        auto* dir = control<QLineEdit>(w, "edDirXML");
         QTest::keyClicks(dir, "c:\\xml");
         QCOMPARE(dir->text(), QStringLiteral("C:\\XML"));
-        QVERIFY(child<QTreeWidget>(w, "trvwNFe"));
+        QVERIFY(control<QTreeWidget>(w, "trvwNFe"));
     }
 
     void runTotalsTheFolder() {
         TfrmVerifXmlNFe_NFCE w(*context_);
         w.show();
-        child<QLineEdit>(w, "edDirXML")->setText(folder_);
-        QTest::keyClicks(child<QLineEdit>(w, "MaskEdit1"), "01112026");
-        QTest::keyClicks(child<QLineEdit>(w, "MaskEdit2"), "30112026");
+        control<QLineEdit>(w, "edDirXML")->setText(folder_);
+        QTest::keyClicks(control<QLineEdit>(w, "MaskEdit1"), "01112026");
+        QTest::keyClicks(control<QLineEdit>(w, "MaskEdit2"), "30112026");
         pumps_ = 0;
         running_ = &w;
         click(w, "btGerar");
         running_ = nullptr;
         QVERIFY(!buttonsEnabledWhileRunning_);
-        QVERIFY(child<QPushButton>(w, "btGerar")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "btGerar")->isEnabled());
 
-        const QString typed = child<QLineEdit>(w, "edDirXML")->text();  // as the upper-case field holds it
+        const QString typed = control<QLineEdit>(w, "edDirXML")->text();  // as the upper-case field holds it
         QCOMPARE(dialogs_.messages(), QStringList{kq::xml::NfeReader::invalidFileMessage(typed + QStringLiteral("\\0005.xml"))});
         QCOMPARE(countLabels(w), (QStringList{"0001", "0001", "0000", "10,00", "2,50", "0,00", "0001", "0001"}));
         QVERIFY(pumps_ >= 5);
-        QVERIFY(!child<QWidget>(w, "pbArquivos")->isVisible());
+        QVERIFY(!control<QWidget>(w, "pbArquivos")->isVisible());
 
         // One root a document read; its branches appear when it is opened.
-        auto* tree = child<QTreeWidget>(w, "trvwNFe");
+        auto* tree = control<QTreeWidget>(w, "trvwNFe");
         QCOMPARE(tree->topLevelItemCount(), 4);
         QTreeWidgetItem* root = tree->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("NFe") + kq::test::fixtureKey(1));
@@ -150,14 +146,14 @@ private Q_SLOTS:
 
     void badPeriodStopsBeforeAnything() {
         TfrmVerifXmlNFe_NFCE w(*context_);
-        child<QLineEdit>(w, "edDirXML")->setText(folder_);
-        QTest::keyClicks(child<QLineEdit>(w, "MaskEdit1"), "01112026");
-        QTest::keyClicks(child<QLineEdit>(w, "MaskEdit2"), "30112026");
+        control<QLineEdit>(w, "edDirXML")->setText(folder_);
+        QTest::keyClicks(control<QLineEdit>(w, "MaskEdit1"), "01112026");
+        QTest::keyClicks(control<QLineEdit>(w, "MaskEdit2"), "30112026");
         click(w, "btGerar");
         QCOMPARE(tree(w)->topLevelItemCount(), 4);
         dialogs_.clearShown();
 
-        child<kq::ui::MaskedDateEdit>(w, "MaskEdit2")->clearDate();
+        control<kq::ui::MaskedDateEdit>(w, "MaskEdit2")->clearDate();
         click(w, "btGerar");
         QCOMPARE(dialogs_.errors(), QStringList{QStringLiteral("'  /  /    ' não é uma data válida")});
         QCOMPARE(dialogs_.messages().size(), 1);  // no file was read
@@ -169,21 +165,21 @@ private Q_SLOTS:
     void missingFolderIsSaidSo() {
         TfrmVerifXmlNFe_NFCE w(*context_);
         const QString missing = dir_.filePath(QStringLiteral("NO SUCH FOLDER"));
-        child<QLineEdit>(w, "edDirXML")->setText(missing);
-        QTest::keyClicks(child<QLineEdit>(w, "MaskEdit1"), "01112026");
-        QTest::keyClicks(child<QLineEdit>(w, "MaskEdit2"), "30112026");
+        control<QLineEdit>(w, "edDirXML")->setText(missing);
+        QTest::keyClicks(control<QLineEdit>(w, "MaskEdit1"), "01112026");
+        QTest::keyClicks(control<QLineEdit>(w, "MaskEdit2"), "30112026");
         click(w, "btGerar");
         QCOMPARE(dialogs_.errors(), QStringList{QString::fromUtf8("DIR. XML NÃO ENCONTRADO: ") + missing.toUpper()});
         QCOMPARE(dialogs_.messages().size(), 1);
         QCOMPARE(countLabels(w), QStringList(8, QStringLiteral("CALC")));
-        QVERIFY(child<QPushButton>(w, "btGerar")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "btGerar")->isEnabled());
     }
 
     void reportPreviewShowsTheKeptDocuments() {
         TfrmVerifXmlNFe_NFCE w(*context_);
-        child<QLineEdit>(w, "edDirXML")->setText(folder_);
-        QTest::keyClicks(child<QLineEdit>(w, "MaskEdit1"), "01112026");
-        QTest::keyClicks(child<QLineEdit>(w, "MaskEdit2"), "30112026");
+        control<QLineEdit>(w, "edDirXML")->setText(folder_);
+        QTest::keyClicks(control<QLineEdit>(w, "MaskEdit1"), "01112026");
+        QTest::keyClicks(control<QLineEdit>(w, "MaskEdit2"), "30112026");
         click(w, "btGerar");
         dialogs_.clearShown();
 
@@ -216,7 +212,7 @@ private Q_SLOTS:
     }
 
 private:
-    static QTreeWidget* tree(QWidget& w) { return child<QTreeWidget>(w, "trvwNFe"); }
+    static QTreeWidget* tree(QWidget& w) { return control<QTreeWidget>(w, "trvwNFe"); }
 };
 
 QTEST_MAIN(TestVerifXmlWindow)

@@ -1,4 +1,5 @@
 #include "base/Error.h"
+#include "base/FileListing.h"
 #include "xml/XmlUnification.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ private Q_SLOTS:
                       ".cache/h.xml=h", "RO/r.xml=r", ".hidden.xml=h", "real/5.xml=5"});
         const ReadOnlyFolder readOnly(QDir(a).filePath("RO"));
         QVERIFY(QFile::link(QDir(a).filePath("real"), QDir(a).filePath("zlink")));
-        const XmlTreeListing listing = fListarArquivos(a + "/", QStringLiteral("*.XML"));
+        const kq::files::FileList listing = kq::files::fListarArquivos(a + "/*.XML", {.IncluirSubpastas = true});
         QCOMPARE(withoutRoot(listing.files, a),
                  (QStringList{"<A>/1.xml", "<A>/z.xml", "<A>/a/x/2.Xml", "<A>/b/3.xml", "<A>/B2/4.XML", "<A>/real/5.xml"}));
         QCOMPARE(withoutRoot(listing.skippedFolders, a),

@@ -7,6 +7,10 @@
 #include <QSet>
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace kq::files {
 namespace {
 
@@ -37,33 +41,65 @@ bool wildcardMatch(QStringView name, QStringView mask) {
     return m == mask.size();
 }
 
-// A hidden or system entry: what the recursive listing leaves alone.
-bool isHiddenOrSystem(const QFileInfo& info) {
-    return info.isHidden() || !(info.isFile() || info.isDir());
+// Why a subfolder of a tree is not searched; empty when it is. Only a plain folder is entered.
+QString folderSkipReason(const QFileInfo& folder) {
+    if (folder.isSymLink() || folder.isJunction()) return QStringLiteral("ATALHO");
+#ifdef Q_OS_WIN
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(folder.filePath()).utf16()));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return QStringLiteral("INACESSÍVEL");
+    if (attributes & FILE_ATTRIBUTE_HIDDEN) return QStringLiteral("OCULTA");
+    if (attributes & FILE_ATTRIBUTE_SYSTEM) return QStringLiteral("SISTEMA");
+    if (attributes & FILE_ATTRIBUTE_READONLY) return QStringLiteral("SOMENTE LEITURA");
+    if (attributes != FILE_ATTRIBUTE_DIRECTORY) return QStringLiteral("ATRIBUTOS");
+#else
+    if (folder.fileName().startsWith(QLatin1Char('.'))) return QStringLiteral("OCULTA");
+    if (!(folder.permissions() & QFileDevice::WriteOwner)) return QStringLiteral("SOMENTE LEITURA");
+#endif
+    return {};
 }
 
-int listFolder(const QString& typedFolder, const QString& localFolder, const QString& filter, QStringList& list,
-               QSet<QString>& visited) {
+bool isListedTreeFile(const QFileInfo& file) {
+    return file.isFile() && !file.isHidden() && !file.isSymLink();
+}
+
+void listTree(const QString& typedFolder, const QString& localFolder, const QString& pattern, FileList& list,
+              QSet<QString>& visited) {
     const QString canonical = QFileInfo(localFolder).canonicalFilePath();
-    if (canonical.isEmpty() || visited.contains(canonical)) return 0;  // gone, or a link back up the tree
+    if (canonical.isEmpty() || visited.contains(canonical)) return;  // gone, or met before
     visited.insert(canonical);
 
     const QDir dir(localFolder);
-    int added = 0;
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, kFileSystemOrder);
     for (const QFileInfo& file : files) {
-        if (isHiddenOrSystem(file) || !matchesMask(file.fileName(), filter)) continue;
-        list.append(paths::joinWindows(typedFolder, file.fileName()));
-        ++added;
+        if (!matchesMask(file.fileName(), pattern)) continue;
+        const QString typed = paths::joinWindows(typedFolder, file.fileName());
+        (isListedTreeFile(file) ? list.files : list.skippedFiles).append(typed);
     }
     const QFileInfoList folders =
         dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, kFileSystemOrder);
     for (const QFileInfo& folder : folders) {
-        if (isHiddenOrSystem(folder)) continue;
-        added += listFolder(paths::joinWindows(typedFolder, folder.fileName()), folder.filePath(), filter, list,
-                            visited);
+        const QString typed = paths::joinWindows(typedFolder, folder.fileName());
+        const QString reason = folderSkipReason(folder);
+        if (reason.isEmpty())
+            listTree(typed, folder.filePath(), pattern, list, visited);
+        else
+            list.skippedFolders.append(QStringLiteral("%1 (%2)").arg(typed, reason));
     }
-    return added;
+}
+
+void listOneFolder(const QString& folderPart, const QString& localFolder, const QString& pattern,
+                   const ListingOptions& options, QStringList& files) {
+    QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+    if (options.IncluirDiretorios || options.IncluirPontos) filters |= QDir::Dirs;
+    if (!options.IncluirPontos) filters |= QDir::NoDotAndDotDot;
+    const QFileInfoList entries = QDir(localFolder).entryInfoList(filters, kFileSystemOrder);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        const bool dots = name == QLatin1String(".") || name == QLatin1String("..");
+        if (entry.isDir() && !dots && !options.IncluirDiretorios) continue;
+        if (!matchesMask(name, pattern)) continue;
+        files.append(options.IncluirCaminho ? folderPart + name : name);
+    }
 }
 
 }  // namespace
@@ -77,37 +113,24 @@ bool matchesMask(const QString& name, const QString& mask) {
     return wildcardMatch(name, mask);
 }
 
-int fListarArquivos(const QString& Mascara, QStringList& Lista, bool IncluirDiretorios, bool IncluirPontos,
-                    bool IncluirCaminho) {
-    int added = 0;
+FileList fListarArquivos(const QString& Mascara, const ListingOptions& options) {
+    FileList list;
     for (const QString& mask : Mascara.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const qsizetype cut = lastSeparator(mask) + 1;
         const QString folderPart = mask.left(cut);
         const QString pattern = mask.mid(cut);
         if (pattern.isEmpty()) continue;
         const QString localFolder = folderPart.isEmpty() ? QStringLiteral(".") : paths::toLocal(folderPart);
-        QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
-        if (IncluirDiretorios || IncluirPontos) filters |= QDir::Dirs;
-        if (!IncluirPontos) filters |= QDir::NoDotAndDotDot;
-        const QFileInfoList entries = QDir(localFolder).entryInfoList(filters, kFileSystemOrder);
-        for (const QFileInfo& entry : entries) {
-            const QString name = entry.fileName();
-            const bool dots = name == QLatin1String(".") || name == QLatin1String("..");
-            if (entry.isDir() && !dots && !IncluirDiretorios) continue;
-            if (!matchesMask(name, pattern)) continue;
-            Lista.append(IncluirCaminho ? folderPart + name : name);
-            ++added;
+        if (!options.IncluirSubpastas) {
+            listOneFolder(folderPart, localFolder, pattern, options, list.files);
+            continue;
         }
+        QString typedFolder = folderPart;
+        while (typedFolder.size() > 1 && lastSeparator(typedFolder) == typedFolder.size() - 1) typedFolder.chop(1);
+        QSet<QString> visited;
+        listTree(typedFolder, localFolder, pattern, list, visited);
     }
-    return added;
-}
-
-int fListarArquivos(const QString& Origem, const QString& Filtro, QStringList& Lista) {
-    QString typed = Origem;
-    while (typed.size() > 1 && (typed.endsWith(QLatin1Char('\\')) || typed.endsWith(QLatin1Char('/')))) typed.chop(1);
-    if (typed.isEmpty()) return 0;
-    QSet<QString> visited;
-    return listFolder(typed, paths::toLocal(typed), Filtro, Lista, visited);
+    return list;
 }
 
 QString fNomeArquivo(const QString& cam) {

@@ -10,18 +10,30 @@
 // regard to case, as the suite's file systems give them.
 namespace kq::files {
 
-// Appends to `Lista` the entries of one folder (no subfolders) matching `Mascara` and answers how many it
-// appended. `Mascara` may hold several masks separated by ";" ("C:\XML\*.XML;C:\XML\*.TXT"), listed in
-// turn. Folders are listed only with `IncluirDiretorios`, "." and ".." only with `IncluirPontos`; hidden
-// files are listed like any other. With `IncluirCaminho` an entry is the mask's folder part followed by the
-// name, otherwise the bare name.
-int fListarArquivos(const QString& Mascara, QStringList& Lista, bool IncluirDiretorios, bool IncluirPontos,
-                    bool IncluirCaminho);
+// How fListarArquivos lists.
+struct ListingOptions {
+    // The whole tree below the mask's folder: a folder's own files first, then its subfolders, depth first.
+    // Only plain folders are entered; a hidden one (on Linux: its name starts with "."), a read-only one or a
+    // link is named in FileList::skippedFolders, and a matching file that is hidden, a link or not a regular
+    // file in FileList::skippedFiles. Without it: the mask's folder alone, hidden files listed like any other.
+    bool IncluirSubpastas = false;
+    // One folder: its folders are listed too (and "." and ".." with IncluirPontos).
+    bool IncluirDiretorios = false;
+    bool IncluirPontos = false;
+    // Each entry is the mask's folder part followed by the name; otherwise the bare name.
+    bool IncluirCaminho = true;
+};
 
-// Appends to `Lista` the full paths of the files below the folder `Origem` (a trailing backslash or not)
-// whose names match `Filtro`, and answers how many it appended. A folder's own files come first, then its
-// subfolders, depth first. Hidden and system entries are neither listed nor entered.
-int fListarArquivos(const QString& Origem, const QString& Filtro, QStringList& Lista);
+// What fListarArquivos found.
+struct FileList {
+    QStringList files;
+    QStringList skippedFolders;  // "path (OCULTA)", "path (SOMENTE LEITURA)", "path (ATALHO)": not searched
+    QStringList skippedFiles;    // matching names below the tree that are hidden, links or not regular files
+};
+
+// The entries matching `Mascara`, a folder followed by a name mask ("C:\XML\*.XML"); several masks separated
+// by ";" are listed in turn. A folder that does not exist gives nothing.
+FileList fListarArquivos(const QString& Mascara, const ListingOptions& options = {});
 
 // The part of a path after its last backslash (or slash); the whole text when there is none.
 QString fNomeArquivo(const QString& cam);

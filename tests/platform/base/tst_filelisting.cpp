@@ -76,34 +76,35 @@ private Q_SLOTS:
         QFETCH(bool, dots);
         QFETCH(bool, withPath);
         QFETCH(QStringList, expected);
-        QStringList list{QStringLiteral("antes")};
-        QCOMPARE(fListarArquivos(mask, list, folders, dots, withPath), int(expected.size()));
-        QCOMPARE(list, QStringList{QStringLiteral("antes")} + expected);
+        const FileList found =
+            fListarArquivos(mask, {.IncluirDiretorios = folders, .IncluirPontos = dots, .IncluirCaminho = withPath});
+        QCOMPARE(found.files, expected);
+        QVERIFY(found.skippedFolders.isEmpty() && found.skippedFiles.isEmpty());
     }
 
-    // Hidden folders and files are left out; read-only folders are searched; a link back up the tree is
-    // entered once.
+    // A tree: only plain folders are entered; hidden and read-only folders and links are named instead, and
+    // so are the hidden files that match. However the folder is typed, the paths keep its form.
     void listsTheTree_data() {
-        QTest::addColumn<QString>("origin");
-        QTest::newRow("as typed") << "C:\\A";
-        QTest::newRow("trailing backslash") << "C:\\A\\";
-        QTest::newRow("other case") << "c:\\a";
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("as typed") << "C:\\A\\*.XML" << "C:\\A";
+        QTest::newRow("trailing backslash") << "C:\\A\\\\*.XML" << "C:\\A";
+        QTest::newRow("other case") << "c:\\a\\*.xml" << "c:\\a";
     }
     void listsTheTree() {
-        QFETCH(QString, origin);
-        const QString folder = origin.endsWith(QLatin1Char('\\')) ? origin.chopped(1) : origin;
-        QStringList list;
-        const int count = fListarArquivos(origin, QStringLiteral("*.XML"), list);
-        const QStringList expected{folder + "\\1.xml", folder + "\\B\\2.XML", folder + "\\B\\D\\4.xml",
-                                   folder + "\\C\\1.xml", folder + "\\R\\5.xml"};
-        QCOMPARE(list, expected);
-        QCOMPARE(count, int(expected.size()));
+        QFETCH(QString, mask);
+        QFETCH(QString, folder);
+        const FileList found = fListarArquivos(mask, {.IncluirSubpastas = true});
+        QCOMPARE(found.files, (QStringList{folder + "\\1.xml", folder + "\\B\\2.XML", folder + "\\B\\D\\4.xml",
+                                           folder + "\\C\\1.xml"}));
+        QCOMPARE(found.skippedFolders, (QStringList{folder + "\\.oculta (OCULTA)", folder + "\\C\\volta (ATALHO)",
+                                                    folder + "\\R (SOMENTE LEITURA)"}));
+        QCOMPARE(found.skippedFiles, QStringList{folder + "\\.h.xml"});
     }
 
     void treeOfMissingFolderIsEmpty() {
-        QStringList list;
-        QCOMPARE(fListarArquivos(QStringLiteral("C:\\NADA"), QStringLiteral("*.XML"), list), 0);
-        QVERIFY(list.isEmpty());
+        const FileList found = fListarArquivos(QStringLiteral("C:\\NADA\\*.XML"), {.IncluirSubpastas = true});
+        QVERIFY(found.files.isEmpty() && found.skippedFolders.isEmpty() && found.skippedFiles.isEmpty());
     }
 
     void fileName_data() {

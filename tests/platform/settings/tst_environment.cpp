@@ -1,4 +1,4 @@
-#include "settings/uRegistro.h"
+#include "settings/ProcessEnvironment.h"
 
 #include <QProcess>
 #include <QTest>

@@ -5,13 +5,11 @@
 #include "sql/MemTable.h"
 
 #include <QDialog>
-#include <memory>
 
 class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -31,13 +29,27 @@ namespace kq::consoles {
 
 // The SQL console window shared by the DBF and the Firebird consoles: the SQL field, the statement builder,
 // the result grid (streamed as it scrolls) and the numbered history.
-class TfrmConsole : public QDialog {
+class ConsoleWindow : public QDialog {
     Q_OBJECT
 public:
-    TfrmConsole(const ConsoleKind& kind, kq::ui::ToolContext& context, QWidget* owner = nullptr);
-    ~TfrmConsole() override;
+    ConsoleWindow(const ConsoleKind& kind, kq::ui::ToolContext& context, QWidget* owner = nullptr);
+    ~ConsoleWindow() override;
 
-    // Handlers, public so that window tests can drive them as a click would.
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Which row of the builder the field-type menu adds its value to.
+    enum class BuilderRow { Condition, Update };
+    // What the last statement that ran did to rows; the status line counts them.
+    enum class LastRun { None, Read, Affected };
+
+    // Widgets (ConsoleWindowWidgets.cpp).
+    void buildWidgets();
+    QWidget* buildBuilderArea();
+
+    void connectHandlers();
     void btExecutarClick();
     void btGerarSQLClick();
     void btLimparClick();
@@ -52,20 +64,9 @@ public:
     void dbResultadoDblClick();
     void rdTipoComandoClick();
 
-    QString statusText() const;
-    QString resultCaption() const;
-    bool showsHistory() const { return showingHistory_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void buildWidgets();
-    QWidget* buildBuilderArea();
-    void connectHandlers();
     void runStatement(const QString& statement);
-    void popTypeMenu(QPushButton* anchor, const QString& row);
+    QString statusText() const;
+    void popTypeMenu(QPushButton* anchor, BuilderRow row);
     // Shows the floating panel with one of its two lists.
     void showVisPanel(QWidget* shown, QWidget* hidden);
     SqlBuilder::Command chosenCommand() const;
@@ -75,10 +76,10 @@ private:
     kq::ui::ToolContext& context_;
     kq::sql::Connection& connection_;
     SqlBuilder builder_;
-    QString tipoADD;
+    BuilderRow tipoADD = BuilderRow::Condition;
     kq::sql::MemTable cdsHistSQL;
     bool showingHistory_ = false;
-    QString lastMessage_;  // "%1 registro(s) ..." of the last statement that ran
+    LastRun lastRun_ = LastRun::None;
     std::int64_t lastAffected_ = 0;
     qint64 lastElapsedMs_ = 0;
 

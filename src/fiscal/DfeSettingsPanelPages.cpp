@@ -1,8 +1,9 @@
 // The settings pages, built from the window's keys: one tab per page, each control under its caption, with
 // the picker buttons beside the edits they fill.
-#include "fiscal/fDfeSettingsPanel.h"
+#include "fiscal/DfeSettingsPanel.h"
 
-#include "fiscal/fDfeSettingsControls.h"
+#include "fiscal/DfeSettingsControls.h"
+#include "ui/Controls.h"
 #include "ui/Guarded.h"
 #include "ui/ToolContext.h"
 
@@ -23,8 +24,7 @@ const DfePage kPages[] = {DfePage::Certificado, DfePage::Geral,     DfePage::Web
                           DfePage::Emitente,    DfePage::Arquivos,  DfePage::Impressao,  DfePage::Email};
 
 QToolButton* pickerButton(const QString& name, const QString& text, const QString& tip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
+    auto* button = ui::named(new QToolButton(parent), name);
     button->setText(text);
     button->setToolTip(tip);
     return button;
@@ -32,12 +32,12 @@ QToolButton* pickerButton(const QString& name, const QString& text, const QStrin
 
 // Check boxes and radio groups carry their own caption.
 bool captionsItself(const QWidget* control) {
-    return qobject_cast<const QCheckBox*>(control) || control->inherits("kq::fiscal::TDfeRadioGroup");
+    return qobject_cast<const QCheckBox*>(control) || control->inherits("kq::fiscal::DfeRadioGroup");
 }
 
 }  // namespace
 
-void TDfeSettingsPanel::buildPages() {
+void DfeSettingsPanel::buildPages() {
     for (const DfePage page : kPages) {
         const bool used = std::any_of(keys_.cbegin(), keys_.cend(), [page](const DfeSettingKey& k) { return k.page == page; });
         if (!used)
@@ -51,7 +51,7 @@ void TDfeSettingsPanel::buildPages() {
     }
 }
 
-QWidget* TDfeSettingsPanel::buildPage(DfePage page) {
+QWidget* DfeSettingsPanel::buildPage(DfePage page) {
     auto* sheet = new QWidget;
     auto* form = new QFormLayout(sheet);
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
@@ -73,7 +73,7 @@ QWidget* TDfeSettingsPanel::buildPage(DfePage page) {
     return sheet;
 }
 
-QWidget* TDfeSettingsPanel::withButtons(QWidget* control, const QList<QWidget*>& buttons, QWidget* parent) {
+QWidget* DfeSettingsPanel::withButtons(QWidget* control, const QList<QWidget*>& buttons, QWidget* parent) {
     if (buttons.isEmpty())
         return control;
     auto* row = new QWidget(parent);
@@ -85,7 +85,7 @@ QWidget* TDfeSettingsPanel::withButtons(QWidget* control, const QList<QWidget*>&
     return row;
 }
 
-QList<QWidget*> TDfeSettingsPanel::buttonsBeside(const QString& control, QWidget* parent) {
+QList<QWidget*> DfeSettingsPanel::buttonsBeside(const QString& control, QWidget* parent) {
     QList<QWidget*> buttons;
     auto add = [&](const QString& name, const QString& text, const QString& tip, auto handler) {
         QToolButton* button = pickerButton(name, text, tip, parent);

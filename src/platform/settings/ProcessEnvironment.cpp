@@ -1,4 +1,4 @@
-#include "settings/uRegistro.h"
+#include "settings/ProcessEnvironment.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

@@ -28,12 +28,12 @@ namespace kq::fiscal {
 // web service, proxy, issuer, files, printed document and (manifest, CT-e) e-mail. Reads and writes the
 // program settings file and configures the window's component from it. Every control carries the object
 // name of its key (see DfeSettingsKeys), so windows and tests find them with findChild.
-class TDfeSettingsPanel : public QWidget {
+class DfeSettingsPanel : public QWidget {
     Q_OBJECT
 public:
-    TDfeSettingsPanel(DfeVariant variant, ui::ToolContext& context, dfe::DfeComponent& component,
+    DfeSettingsPanel(DfeVariant variant, ui::ToolContext& context, dfe::DfeComponent& component,
                       QWidget* parent = nullptr);
-    ~TDfeSettingsPanel() override;
+    ~DfeSettingsPanel() override;
 
     DfeVariant variant() const { return variant_; }
 
@@ -88,7 +88,7 @@ private:
     DfeMailSettings mail_;
     bool refreshing_ = false;
     QTabWidget* pages_ = nullptr;
-    QPushButton* btnSalvarConfig_ = nullptr;
+    QPushButton* btnSalvarConfig = nullptr;
     QWidget* statusButtonArea_ = nullptr;
 };
 

@@ -1,12 +1,12 @@
-#include "fiscal/fStatusDfe.h"
+#include "fiscal/DfeStatusWindow.h"
 
 #include "fiscal/fStatusCTe.h"
 #include "fiscal/fStatusNFe.h"
+#include "ui/Controls.h"
 #include "ui/ToolContext.h"
+#include "ui/WindowFrame.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kq::fiscal {
@@ -14,8 +14,7 @@ namespace kq::fiscal {
 namespace {
 
 QLabel* strip(const QString& objectName, const QString& style, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
+    auto* label = ui::named(new QLabel(parent), objectName);
     label->setAlignment(Qt::AlignCenter);
     label->setAutoFillBackground(true);
     label->setStyleSheet(style);
@@ -25,7 +24,7 @@ QLabel* strip(const QString& objectName, const QString& style, QWidget* parent) 
 
 }  // namespace
 
-TfrmStatusDfe::TfrmStatusDfe(const QString& caption, const QString& title, StatusTextSet texts, QWidget* owner)
+DfeStatusWindow::DfeStatusWindow(const QString& caption, const QString& title, StatusTextSet texts, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), texts_(texts),
       lblTitulo(strip(QStringLiteral("lblTitulo"),
                       QStringLiteral("QLabel { background: silver; color: white; font-weight: bold; }"), this)),
@@ -40,23 +39,18 @@ TfrmStatusDfe::TfrmStatusDfe(const QString& caption, const QString& title, Statu
     setFixedSize(340, 64);
 }
 
-QString TfrmStatusDfe::title() const { return lblTitulo->text(); }
-QString TfrmStatusDfe::statusLine() const { return lblStatus->text(); }
+QString DfeStatusWindow::title() const { return lblTitulo->text(); }
+QString DfeStatusWindow::statusLine() const { return lblStatus->text(); }
 
-void TfrmStatusDfe::centreOnMainWindow() {
+void DfeStatusWindow::centreOnMainWindow() {
     const QWidget* owner = parentWidget();
     const QWidget* mainWindow = owner && owner->window()->parentWidget() ? owner->window()->parentWidget()->window()
                                 : owner                                  ? owner->window()
                                                                          : nullptr;
-    QRect area;
-    if (mainWindow && mainWindow->isVisible())
-        area = mainWindow->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    move(area.center() - rect().center());
+    ui::centreOver(*this, mainWindow);
 }
 
-void TfrmStatusDfe::showStatus(dfe::WsStatus status) {
+void DfeStatusWindow::showStatus(dfe::WsStatus status) {
     const std::optional<QString> text = statusText(status, texts_);
     if (!text) {
         hide();

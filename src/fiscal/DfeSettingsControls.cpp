@@ -1,6 +1,6 @@
-#include "fiscal/fDfeSettingsControls.h"
+#include "fiscal/DfeSettingsControls.h"
 
-#include "fiscal/fDfeRadioGroup.h"
+#include "fiscal/DfeRadioGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +25,7 @@ QWidget* createDfeControl(DfeVariant variant, const DfeSettingKey& key, QWidget*
     case DfeValueType::ListPosition:
     case DfeValueType::ListText:
         if (isRadioGroup(key)) {
-            control = new TDfeRadioGroup(key.label, dfeListItems(variant, key.control), parent);
+            control = new DfeRadioGroup(key.label, dfeListItems(variant, key.control), parent);
         } else {
             auto* list = new QComboBox(parent);
             list->addItems(dfeListItems(variant, key.control));
@@ -61,7 +61,7 @@ QWidget* createDfeControl(DfeVariant variant, const DfeSettingKey& key, QWidget*
 void setDfeControlValue(QWidget* control, const DfeSettingKey& key, const QVariant& value) {
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
         box->setChecked(value.toBool());
-    } else if (auto* group = qobject_cast<TDfeRadioGroup*>(control)) {
+    } else if (auto* group = qobject_cast<DfeRadioGroup*>(control)) {
         group->setItemIndex(value.toInt());
     } else if (auto* list = qobject_cast<QComboBox*>(control)) {
         if (key.type == DfeValueType::ListText) {
@@ -82,7 +82,7 @@ void setDfeControlValue(QWidget* control, const DfeSettingKey& key, const QVaria
 QVariant dfeControlValue(const QWidget* control, const DfeSettingKey& key) {
     if (auto* box = qobject_cast<const QCheckBox*>(control))
         return box->isChecked();
-    if (auto* group = qobject_cast<const TDfeRadioGroup*>(control))
+    if (auto* group = qobject_cast<const DfeRadioGroup*>(control))
         return group->itemIndex();
     if (auto* list = qobject_cast<const QComboBox*>(control)) {
         if (key.type == DfeValueType::ListText)

@@ -1,4 +1,4 @@
-#include "consoles/fConsole.h"
+#include "consoles/ConsoleWindow.h"
 
 #include "consoles/SqlHistory.h"
 #include "sql/Connection.h"
@@ -8,16 +8,15 @@
 #include "ui/ToolContext.h"
 #include "ui/UpperLineEdit.h"
 #include "ui/UpperTextEdit.h"
+#include "ui/WindowFrame.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 
 namespace kq::consoles {
@@ -31,7 +30,7 @@ QString seconds(qint64 ms) { return QString::number(double(ms) / 1000.0, 'f', 3)
 
 }  // namespace
 
-TfrmConsole::TfrmConsole(const ConsoleKind& kind, kq::ui::ToolContext& context, QWidget* owner)
+ConsoleWindow::ConsoleWindow(const ConsoleKind& kind, kq::ui::ToolContext& context, QWidget* owner)
     : QDialog(owner),
       kind_(kind),
       context_(context),
@@ -46,9 +45,9 @@ TfrmConsole::TfrmConsole(const ConsoleKind& kind, kq::ui::ToolContext& context, 
     btLimparClick();
 }
 
-TfrmConsole::~TfrmConsole() = default;
+ConsoleWindow::~ConsoleWindow() = default;
 
-void TfrmConsole::connectHandlers() {
+void ConsoleWindow::connectHandlers() {
     auto& d = context_.dialogs;
     using ui::connectGuarded;
     connectGuarded(btExecutar, &QPushButton::clicked, this, d, [this] { btExecutarClick(); });
@@ -65,7 +64,7 @@ void TfrmConsole::connectHandlers() {
     connectGuarded(rdTipoComando, &QButtonGroup::idClicked, this, d, [this] { rdTipoComandoClick(); });
     connectGuarded(pTipoCampo, &QMenu::triggered, this, d, [this](QAction* action) {
         const auto type = SqlBuilder::ValueType(action->data().toInt());
-        if (tipoADD == QLatin1String("COND"))
+        if (tipoADD == BuilderRow::Condition)
             pLancaCOND(type);
         else
             pLancaUPD(type);
@@ -75,16 +74,12 @@ void TfrmConsole::connectHandlers() {
     });
 }
 
-void TfrmConsole::showEvent(QShowEvent* event) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        resize(area.width(), area.height() - 50);
-        move(area.center() - rect().center());
-    }
+void ConsoleWindow::showEvent(QShowEvent* event) {
+    kq::ui::coverScreen(*this, 50);
     QDialog::showEvent(event);
 }
 
-bool TfrmConsole::eventFilter(QObject* watched, QEvent* event) {
+bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
@@ -98,14 +93,14 @@ bool TfrmConsole::eventFilter(QObject* watched, QEvent* event) {
 
 // Run: a statement that holds "SELECT" opens a result, anything else is executed. The window and the history
 // change only once the statement has run; a failing one leaves both as they were.
-void TfrmConsole::btExecutarClick() {
+void ConsoleWindow::btExecutarClick() {
     const QString statement = mmSQL->toPlainText();
     if (statement.trimmed().isEmpty()) return;
     pnlVis->hide();
     runStatement(statement);
 }
 
-void TfrmConsole::runStatement(const QString& statement) {
+void ConsoleWindow::runStatement(const QString& statement) {
     QElapsedTimer timer;
     timer.start();
     if (opensResult(statement)) {
@@ -113,14 +108,14 @@ void TfrmConsole::runStatement(const QString& statement) {
         showingHistory_ = false;
         dbResultado->setModel(resultModel_);
         resultModel_->setResult(std::move(result));
-        lastMessage_ = QStringLiteral("%1 registro(s) lido(s)");
+        lastRun_ = LastRun::Read;
     } else {
         const std::int64_t affected = connection_.execute(statement, {}, kq::sql::ParamStyle::None);
         showingHistory_ = false;
         dbResultado->setModel(resultModel_);
         resultModel_->clear();
         lastAffected_ = affected;
-        lastMessage_ = QStringLiteral("%1 registro(s) afetado(s)");
+        lastRun_ = LastRun::Affected;
     }
     lastElapsedMs_ = timer.elapsed();
     pnlRetorno->setText(QStringLiteral("RESULTADO SQL"));
@@ -128,18 +123,18 @@ void TfrmConsole::runStatement(const QString& statement) {
     SqlHistory(context_.settings, kind_.historySection).append(statement);
 }
 
-QString TfrmConsole::statusText() const {
-    if (lastMessage_.isEmpty()) return {};
-    const qint64 count = lastMessage_.contains(QLatin1String("lido")) ? resultModel_->fetchedRows() : lastAffected_;
+QString ConsoleWindow::statusText() const {
+    if (lastRun_ == LastRun::None) return {};
+    const bool read = lastRun_ == LastRun::Read;
+    const qint64 count = read ? resultModel_->fetchedRows() : lastAffected_;
     const QString rows = count < 0 ? QStringLiteral("?") : QString::number(count);
-    QString text = lastMessage_.arg(rows) + QStringLiteral(" em ") + seconds(lastElapsedMs_) + QStringLiteral(" s");
+    const QString message = read ? QStringLiteral("%1 registro(s) lido(s)") : QStringLiteral("%1 registro(s) afetado(s)");
+    QString text = message.arg(rows) + QStringLiteral(" em ") + seconds(lastElapsedMs_) + QStringLiteral(" s");
     if (!resultModel_->isComplete()) text += QStringLiteral(" (mais registros ao rolar a grade)");
     return text;
 }
 
-QString TfrmConsole::resultCaption() const { return pnlRetorno->text(); }
-
-void TfrmConsole::btHistoricoClick() {
+void ConsoleWindow::btHistoricoClick() {
     cdsHistSQL.empty();
     const QStringList entries = SqlHistory(context_.settings, kind_.historySection).entries();
     for (int i = 0; i < entries.size(); ++i) {
@@ -154,30 +149,30 @@ void TfrmConsole::btHistoricoClick() {
     lbStatus->clear();
 }
 
-void TfrmConsole::dbResultadoDblClick() {
+void ConsoleWindow::dbResultadoDblClick() {
     if (!showingHistory_) return;
     const QModelIndex current = dbResultado->currentIndex();
     if (!current.isValid()) return;
     mmSQL->setPlainText(cdsHistSQL.at(current.row(), 1).toText());
 }
 
-SqlBuilder::Command TfrmConsole::chosenCommand() const {
+SqlBuilder::Command ConsoleWindow::chosenCommand() const {
     const int id = rdTipoComando->checkedId();
     return id < 0 ? SqlBuilder::Command::Select : SqlBuilder::Command(id);
 }
 
 // The lists may have been edited by hand in the floating panel.
-void TfrmConsole::syncBuilderFromPanels() {
+void ConsoleWindow::syncBuilderFromPanels() {
     builder_.setConditions(mmCondVis->toPlainText());
     builder_.setUpdates(mmUPDVis->toPlainText());
 }
 
-void TfrmConsole::btGerarSQLClick() {
+void ConsoleWindow::btGerarSQLClick() {
     syncBuilderFromPanels();
     mmSQL->setPlainText(builder_.build(chosenCommand(), edTabela->text(), mmCampos->toPlainText(), edOrdem->text()));
 }
 
-void TfrmConsole::btLimparClick() {
+void ConsoleWindow::btLimparClick() {
     rdTipoComando->button(0)->setChecked(true);
     rdTipoComandoClick();
     for (QLineEdit* e : {static_cast<QLineEdit*>(edTabela), static_cast<QLineEdit*>(edOrdem),
@@ -191,34 +186,34 @@ void TfrmConsole::btLimparClick() {
     builder_.clear();
 }
 
-void TfrmConsole::popTypeMenu(QPushButton* anchor, const QString& row) {
+void ConsoleWindow::popTypeMenu(QPushButton* anchor, BuilderRow row) {
     tipoADD = row;
     pTipoCampo->popup(anchor->mapToGlobal(QPoint(anchor->width(), 0)));
 }
 
-void TfrmConsole::btAddCondClick() {
+void ConsoleWindow::btAddCondClick() {
     if (edCondValor->text().isEmpty()) return;
-    popTypeMenu(btAddCond, QStringLiteral("COND"));
+    popTypeMenu(btAddCond, BuilderRow::Condition);
 }
 
-void TfrmConsole::btAdicUPDClick() {
+void ConsoleWindow::btAdicUPDClick() {
     if (edUpdValor->text().isEmpty()) return;
-    popTypeMenu(btAdicUPD, QStringLiteral("UPD"));
+    popTypeMenu(btAdicUPD, BuilderRow::Update);
 }
 
-void TfrmConsole::pLancaCOND(SqlBuilder::ValueType type) {
+void ConsoleWindow::pLancaCOND(SqlBuilder::ValueType type) {
     syncBuilderFromPanels();
     builder_.addCondition(edCondCampo->text(), cbOpWhere->currentText(), edCondValor->text(), type);
     mmCondVis->setPlainText(builder_.conditions());
 }
 
-void TfrmConsole::pLancaUPD(SqlBuilder::ValueType type) {
+void ConsoleWindow::pLancaUPD(SqlBuilder::ValueType type) {
     syncBuilderFromPanels();
     builder_.addAssignment(edUpdCampo->text(), edUpdValor->text(), type);
     mmUPDVis->setPlainText(builder_.updates());
 }
 
-void TfrmConsole::showVisPanel(QWidget* shown, QWidget* hidden) {
+void ConsoleWindow::showVisPanel(QWidget* shown, QWidget* hidden) {
     hidden->hide();
     shown->show();
     pnlVis->move(dbResultado->geometry().topLeft() + QPoint(20, 20));
@@ -226,13 +221,13 @@ void TfrmConsole::showVisPanel(QWidget* shown, QWidget* hidden) {
     pnlVis->raise();
 }
 
-void TfrmConsole::btVisCondClick() { showVisPanel(mmCondVis, mmUPDVis); }
+void ConsoleWindow::btVisCondClick() { showVisPanel(mmCondVis, mmUPDVis); }
 
-void TfrmConsole::btVisUPDClick() { showVisPanel(mmUPDVis, mmCondVis); }
+void ConsoleWindow::btVisUPDClick() { showVisPanel(mmUPDVis, mmCondVis); }
 
-void TfrmConsole::btOcuVisClick() { pnlVis->hide(); }
+void ConsoleWindow::btOcuVisClick() { pnlVis->hide(); }
 
-void TfrmConsole::rdTipoComandoClick() {
+void ConsoleWindow::rdTipoComandoClick() {
     const auto command = chosenCommand();
     const bool update = command == SqlBuilder::Command::Update;
     const bool insert = command == SqlBuilder::Command::Insert;

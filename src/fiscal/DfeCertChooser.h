@@ -11,10 +11,10 @@ namespace kq::fiscal {
 
 // The certificate chooser of the settings pages: every file of the user's certificate folder, one line each;
 // files that did not open are shown but cannot be chosen. OK gives the serial number of the chosen line.
-class TfrmDfeCertChooser : public QDialog {
+class DfeCertChooser : public QDialog {
     Q_OBJECT
 public:
-    TfrmDfeCertChooser(const QString& folder, const QList<dfe::CertStore::Entry>& entries, QWidget* parent = nullptr);
+    DfeCertChooser(const QString& folder, const QList<dfe::CertStore::Entry>& entries, QWidget* parent = nullptr);
 
     // Shows the chooser modally over `parent`; the serial number chosen, nothing on Cancel or with no line
     // chosen.

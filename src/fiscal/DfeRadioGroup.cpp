@@ -1,4 +1,4 @@
-#include "fiscal/fDfeRadioGroup.h"
+#include "fiscal/DfeRadioGroup.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -7,7 +7,7 @@
 
 namespace kq::fiscal {
 
-TDfeRadioGroup::TDfeRadioGroup(const QString& title, const QStringList& items, QWidget* parent)
+DfeRadioGroup::DfeRadioGroup(const QString& title, const QStringList& items, QWidget* parent)
     : QGroupBox(title, parent), buttons_(new QButtonGroup(this)) {
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < items.size(); ++i) {
@@ -21,11 +21,11 @@ TDfeRadioGroup::TDfeRadioGroup(const QString& title, const QStringList& items, Q
     });
 }
 
-int TDfeRadioGroup::itemIndex() const { return buttons_->checkedId(); }
+int DfeRadioGroup::itemIndex() const { return buttons_->checkedId(); }
 
-int TDfeRadioGroup::count() const { return int(buttons_->buttons().size()); }
+int DfeRadioGroup::count() const { return int(buttons_->buttons().size()); }
 
-void TDfeRadioGroup::setItemIndex(int index) {
+void DfeRadioGroup::setItemIndex(int index) {
     if (QAbstractButton* button = buttons_->button(index)) {
         button->setChecked(true);
         return;

@@ -1,4 +1,4 @@
-#include "fiscal/fDfeCertChooser.h"
+#include "fiscal/DfeCertChooser.h"
 
 #include "fiscal/DfeCertChoice.h"
 
@@ -11,7 +11,7 @@
 
 namespace kq::fiscal {
 
-TfrmDfeCertChooser::TfrmDfeCertChooser(const QString& folder, const QList<dfe::CertStore::Entry>& entries,
+DfeCertChooser::DfeCertChooser(const QString& folder, const QList<dfe::CertStore::Entry>& entries,
                                        QWidget* parent)
     : QDialog(parent), lbCertificados(new QListWidget(this)) {
     setObjectName(QStringLiteral("frmDfeCertChooser"));
@@ -44,14 +44,14 @@ TfrmDfeCertChooser::TfrmDfeCertChooser(const QString& folder, const QList<dfe::C
     resize(520, 300);
 }
 
-QString TfrmDfeCertChooser::selectedSerial() const {
+QString DfeCertChooser::selectedSerial() const {
     const QListWidgetItem* item = lbCertificados->currentItem();
     return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
-std::optional<QString> TfrmDfeCertChooser::choose(QWidget* parent, const QString& folder,
+std::optional<QString> DfeCertChooser::choose(QWidget* parent, const QString& folder,
                                                   const QList<dfe::CertStore::Entry>& entries) {
-    TfrmDfeCertChooser chooser(folder, entries, parent);
+    DfeCertChooser chooser(folder, entries, parent);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedSerial().isEmpty())
         return std::nullopt;
     return chooser.selectedSerial();

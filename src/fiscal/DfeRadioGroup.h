@@ -8,10 +8,10 @@ class QButtonGroup;
 namespace kq::fiscal {
 
 // A titled group of radio buttons with one selected item, or none (position -1).
-class TDfeRadioGroup : public QGroupBox {
+class DfeRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    TDfeRadioGroup(const QString& title, const QStringList& items, QWidget* parent = nullptr);
+    DfeRadioGroup(const QString& title, const QStringList& items, QWidget* parent = nullptr);
 
     int itemIndex() const;
     // A position outside the items leaves no button selected.

@@ -16,12 +16,12 @@ namespace kq::fiscal {
 
 // The small borderless progress window of the fiscal windows: a title strip over the status line that
 // tells what the web-service layer is doing.
-class TfrmStatusDfe : public QWidget {
+class DfeStatusWindow : public QWidget {
     Q_OBJECT
 public:
     // `owner` is the fiscal window; the progress window is centred on the window that opened it (the main
     // window), or on `owner` itself when it has none, and is freed with `owner`.
-    TfrmStatusDfe(const QString& caption, const QString& title, StatusTextSet texts, QWidget* owner);
+    DfeStatusWindow(const QString& caption, const QString& title, StatusTextSet texts, QWidget* owner);
 
     // Shows the status's text in front of the owner; hides the window for Idle.
     void showStatus(dfe::WsStatus status);
@@ -46,13 +46,13 @@ public:
 
     void onStatus(dfe::WsStatus status);
     // Nothing until the first status that shows the window.
-    TfrmStatusDfe* window() const { return window_; }
+    DfeStatusWindow* window() const { return window_; }
 
 private:
     StatusTextSet texts_;
     ui::ToolContext& context_;
     QWidget* owner_;
-    QPointer<TfrmStatusDfe> window_;
+    QPointer<DfeStatusWindow> window_;
 };
 
 }  // namespace kq::fiscal

@@ -1,4 +1,4 @@
-#include "fiscal/fXmlResposta.h"
+#include "fiscal/XmlResponseView.h"
 
 #include "fiscal/ResponseDisplay.h"
 
@@ -7,20 +7,20 @@
 
 namespace kq::fiscal {
 
-TXmlResposta::TXmlResposta(QWidget* parent) : QPlainTextEdit(parent) {
+XmlResponseView::XmlResponseView(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("WBResposta"));
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
-void TXmlResposta::Navigate(const QString& path) {
+void XmlResponseView::Navigate(const QString& path) {
     QFile file(path);
     shownFile_ = path;
     setPlainText(file.open(QIODevice::ReadOnly) ? indentedXml(file.readAll()) : QString());
 }
 
-void LoadXML(const QByteArray& response, TXmlResposta& WBResposta, QPlainTextEdit& MemoResp,
+void LoadXML(const QByteArray& response, XmlResponseView& WBResposta, QPlainTextEdit& MemoResp,
              const QString& firstIssuerName) {
     const QString path = responseFilePath();
     writeResponseFile(response, path);

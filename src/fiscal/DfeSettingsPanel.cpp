@@ -1,7 +1,8 @@
-#include "fiscal/fDfeSettingsPanel.h"
+#include "fiscal/DfeSettingsPanel.h"
 
 #include "dfe/DfeComponent.h"
-#include "fiscal/fDfeSettingsControls.h"
+#include "fiscal/DfeSettingsControls.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/ToolContext.h"
@@ -22,25 +23,22 @@ const QString kSSLType = QStringLiteral("cbSSLType");
 
 }  // namespace
 
-TDfeSettingsPanel::TDfeSettingsPanel(DfeVariant variant, ui::ToolContext& context, dfe::DfeComponent& component,
+DfeSettingsPanel::DfeSettingsPanel(DfeVariant variant, ui::ToolContext& context, dfe::DfeComponent& component,
                                      QWidget* parent)
     : QWidget(parent), variant_(variant), context_(context), component_(component),
       keys_(dfeSettingKeys(variant)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_ = ui::named(new QTabWidget(this), QStringLiteral("PageControl1"));
     pages_->setUsesScrollButtons(true);
     layout->addWidget(pages_, 1);
-    btnSalvarConfig_ = new QPushButton(QStringLiteral("Salvar Configurações"), this);
-    btnSalvarConfig_->setObjectName(QStringLiteral("btnSalvarConfig"));
-    layout->addWidget(btnSalvarConfig_);
-    statusButtonArea_ = new QWidget(this);
-    statusButtonArea_->setObjectName(QStringLiteral("statusButtonArea"));
+    btnSalvarConfig = ui::dialogButton(QStringLiteral("btnSalvarConfig"), QStringLiteral("Salvar Configurações"), this);
+    layout->addWidget(btnSalvarConfig);
+    statusButtonArea_ = ui::named(new QWidget(this), QStringLiteral("statusButtonArea"));
     layout->addWidget(statusButtonArea_);
     buildPages();
 
-    ui::connectGuarded(btnSalvarConfig_, &QPushButton::clicked, this, context_.dialogs,
+    ui::connectGuarded(btnSalvarConfig, &QPushButton::clicked, this, context_.dialogs,
                        [this] { btnSalvarConfigClick(); });
     for (const QString& name : kLibraryLists + QStringList{kSSLType}) {
         auto* list = qobject_cast<QComboBox*>(controls_.value(name));
@@ -49,32 +47,32 @@ TDfeSettingsPanel::TDfeSettingsPanel(DfeVariant variant, ui::ToolContext& contex
     }
 }
 
-TDfeSettingsPanel::~TDfeSettingsPanel() = default;
+DfeSettingsPanel::~DfeSettingsPanel() = default;
 
-void TDfeSettingsPanel::openWithSettings() {
+void DfeSettingsPanel::openWithSettings() {
     ui::runGuarded(context_.dialogs, [this] { LerConfiguracao(); });
     applyOpeningSettings(variant_, component_);
 }
 
-void TDfeSettingsPanel::LerConfiguracao() {
+void DfeSettingsPanel::LerConfiguracao() {
     showValues(readDfeSettings(context_.settings, variant_));
     configureComponent();
 }
 
-void TDfeSettingsPanel::GravarConfiguracao() {
+void DfeSettingsPanel::GravarConfiguracao() {
     writeDfeSettings(context_.settings, variant_, values());
     if (variant_ == DfeVariant::CTe)
         configureComponent();
 }
 
-void TDfeSettingsPanel::btnSalvarConfigClick() {
+void DfeSettingsPanel::btnSalvarConfigClick() {
     GravarConfiguracao();
     if (variant_ != DfeVariant::CTe)
         LerConfiguracao();
 }
 
 // Configures the component from what the controls show, then shows what it kept.
-void TDfeSettingsPanel::configureComponent() {
+void DfeSettingsPanel::configureComponent() {
     DfeSettingsValues current = values();
     const DfeConfigureOutcome outcome = configureDfeComponent(variant_, current, component_);
     showValues(current);
@@ -85,7 +83,7 @@ void TDfeSettingsPanel::configureComponent() {
         context_.dialogs.warning(outcome.unavailableChoices.join(QLatin1Char('\n')));
 }
 
-void TDfeSettingsPanel::AtualizaSSLLibsCombo() {
+void DfeSettingsPanel::AtualizaSSLLibsCombo() {
     DfeSettingsValues libraries;
     refreshLibraryValues(libraries, component_);
     showValues(libraries);
@@ -93,7 +91,7 @@ void TDfeSettingsPanel::AtualizaSSLLibsCombo() {
         type->setEnabled(sslTypeSelectable(component_));
 }
 
-void TDfeSettingsPanel::libraryChanged(const QString& control, int position) {
+void DfeSettingsPanel::libraryChanged(const QString& control, int position) {
     if (refreshing_)
         return;
     const bool isType = control == kSSLType;
@@ -113,7 +111,7 @@ void TDfeSettingsPanel::libraryChanged(const QString& control, int position) {
         context_.dialogs.warning(refusal);
 }
 
-void TDfeSettingsPanel::showValues(const DfeSettingsValues& values) {
+void DfeSettingsPanel::showValues(const DfeSettingsValues& values) {
     const bool wasRefreshing = refreshing_;
     refreshing_ = true;
     for (const DfeSettingKey& key : keys_) {
@@ -124,20 +122,20 @@ void TDfeSettingsPanel::showValues(const DfeSettingsValues& values) {
     refreshing_ = wasRefreshing;
 }
 
-DfeSettingsValues TDfeSettingsPanel::values() const {
+DfeSettingsValues DfeSettingsPanel::values() const {
     DfeSettingsValues result;
     for (const DfeSettingKey& key : keys_)
         result.insert(key.control, dfeControlValue(controls_.value(key.control), key));
     return result;
 }
 
-QString TDfeSettingsPanel::emitente(const QString& key) const {
+QString DfeSettingsPanel::emitente(const QString& key) const {
     for (const DfeSettingKey& k : keys_)
         if (k.page == DfePage::Emitente && k.key.compare(key, Qt::CaseInsensitive) == 0)
             return dfeControlValue(controls_.value(k.control), k).toString();
     return {};
 }
 
-QLineEdit* TDfeSettingsPanel::edit(const QString& name) const { return qobject_cast<QLineEdit*>(controls_.value(name)); }
+QLineEdit* DfeSettingsPanel::edit(const QString& name) const { return qobject_cast<QLineEdit*>(controls_.value(name)); }
 
 }  // namespace kq::fiscal

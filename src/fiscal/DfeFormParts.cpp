@@ -1,0 +1,24 @@
+#include "fiscal/DfeFormParts.h"
+
+#include "ui/Controls.h"
+#include "ui/UpperLineEdit.h"
+
+#include <QFormLayout>
+#include <QPushButton>
+
+namespace kq::fiscal {
+
+QLineEdit* addEdit(QFormLayout* form, const QString& objectName, const QString& caption) {
+    auto* edit = ui::named(new ui::UpperLineEdit(form->parentWidget()), objectName);
+    form->addRow(caption, edit);
+    return edit;
+}
+
+QPushButton* pendingEventButton(const QString& objectName, const QString& caption, QWidget* parent) {
+    QPushButton* result = ui::dialogButton(objectName, caption, parent);
+    result->setEnabled(false);
+    result->setToolTip(QStringLiteral("O envio de eventos ainda não está disponível nesta versão."));
+    return result;
+}
+
+}  // namespace kq::fiscal
