@@ -65,14 +65,15 @@ qint64 DataFile::readAt(qint64 offset, char* into, qint64 length) {
 
 const uchar* DataFile::view(qint64 offset, qint64 length) {
     if (offset < 0 || length < 0) return nullptr;
+    // A view that starts where the last one ended is a scan walking forward: read ahead. Any other (a record
+    // an index found) reads just what it asks for.
+    const bool forward = offset == lastEnd_;
+    lastEnd_ = offset + length;
     const qint64 windowEnd = windowOffset_ + window_.size();
     if (windowOffset_ >= 0 && offset >= windowOffset_ && offset + length <= windowEnd)
         return reinterpret_cast<const uchar*>(window_.constData()) + (offset - windowOffset_);
-    // A read just past the window is a scan walking forward: read ahead. Any other read takes a page.
     constexpr qint64 kReadAhead = 256 * 1024;
-    constexpr qint64 kPage = 4096;
-    const bool forward = windowOffset_ >= 0 && offset >= windowOffset_ && offset <= windowEnd;
-    const qint64 want = qMax(length, forward ? kReadAhead : kPage);
+    const qint64 want = forward ? qMax(length, kReadAhead) : length;
     window_.resize(want);
     windowOffset_ = -1;
     const qint64 got = readAt(offset, window_.data(), want);

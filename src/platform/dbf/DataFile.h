@@ -29,7 +29,7 @@ public:
     void status(qint64& size, qint64& modifiedNs) const;
 
     // A view of [offset, offset + length) valid until the next call of view(), forgetBuffer() or write();
-    // nullptr when the file is shorter. A view inside the window is served from it; reads that walk forward
+    // nullptr when the file is shorter. A view inside the window is served from it; views that walk forward
     // fill it a large block at a time, so that a scan costs one read call per block, not per record.
     const uchar* view(qint64 offset, qint64 length);
     // [offset, offset + length) as the file holds it now; shorter, or empty, where the file ends first.
@@ -51,6 +51,7 @@ private:
     bool writable_ = false;
     QByteArray window_;
     qint64 windowOffset_ = -1;
+    qint64 lastEnd_ = -1;  // where the last view ended
 };
 
 }  // namespace kq::dbf
