@@ -78,6 +78,20 @@ void CdxFile::readDirectory() {
     }
 }
 
+void CdxFile::flush() {
+    if (file_.hasChanges()) {
+        QList<quint32> headers = {0};
+        for (const CdxTagInfo& info : tags_) headers.append(info.headerOffset);
+        for (quint32 offset : headers) {
+            QByteArray header = file_.read(offset, kHeaderSize);
+            auto* p = reinterpret_cast<uchar*>(header.data());
+            writeLe32(p + 8, readLe32(p + 8) + 1);
+            file_.write(offset, header);
+        }
+    }
+    file_.flush();
+}
+
 const CdxTagInfo& CdxFile::tag(const QString& name) const {
     for (const CdxTagInfo& info : tags_) {
         if (info.definition.name.compare(name, Qt::CaseInsensitive) == 0) return info;

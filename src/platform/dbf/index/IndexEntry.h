@@ -19,8 +19,8 @@ using IndexEntries = std::vector<IndexEntry>;
 
 // Byte order of keys; a shorter key that is a prefix of a longer one comes first.
 inline int compareKeys(QByteArrayView a, QByteArrayView b) {
-    const qsizetype n = qMin(a.size(), b.size());
-    const int c = n ? std::memcmp(a.data(), b.data(), size_t(n)) : 0;
+    const size_t n = size_t(qMin(a.size(), b.size()));
+    const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
     if (c) return c;
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
