@@ -4,6 +4,7 @@
 #include "dbf/Bytes.h"
 
 #include <QFileInfo>
+#include <cstring>
 
 namespace kq::dbf::index {
 namespace {

@@ -2,6 +2,8 @@
 
 #include "dbf/Bytes.h"
 
+#include <cstring>
+
 namespace kq::dbf::index {
 
 NtxPage NtxLayout::decode(const QByteArray& bytes) const {
