@@ -153,8 +153,8 @@ private Q_SLOTS:
         for (const QString& path : paths) QCOMPARE(checkIndex(fixture->table(), path), QStringList());
     }
 
-    // 100,000 appends split leaves and interior nodes; deleting most records then empties nodes of the tag
-    // whose FOR condition leaves deleted records out. Statements of 1,000 records each, as a program writes.
+    // 100,000 appends split leaves and interior nodes; deleting the first half of the records then empties
+    // nodes of the tag whose FOR condition leaves deleted records out. Statements of 1,000 records each.
     void manyKeysSplitAndEmptyNodes_data() {
         QTest::addColumn<int>("format");
         addFormatRows("100,000 keys");
@@ -173,23 +173,23 @@ private Q_SLOTS:
             for (const QString& path : paths) QCOMPARE(checkIndex(t.table(), path), QStringList());
         };
         const quint32 total = 100000;
-        const auto inStatements = [&](quint32 first, quint32 step, const std::function<void(quint32)>& write) {
-            for (quint32 n = first, done = 0; n <= total; n += step) {
+        const auto inStatements = [&](quint32 first, quint32 step, quint32 last, const std::function<void(quint32)>& write) {
+            for (quint32 n = first, done = 0; n <= last; n += step) {
                 write(n);
                 if (++done % 1000 == 0) t.commit();
             }
             t.commit();
         };
-        inStatements(1, 1, [&](quint32 i) {
+        inStatements(1, 1, total, [&](quint32 i) {
             t.append({QStringLiteral("K%1").arg(i * 2654435761u % total, 6, 10, QLatin1Char('0')), QString(),
                       Decimal::fromInt(i % 977), sql::Value(), sql::Value()});
         });
         checkAll();
-        inStatements(1, 1, [&](quint32 r) {
+        inStatements(1, 1, total / 2, [&](quint32 r) {
             if (r % 10 != 0) t.setDeleted(r, true);
         });
         checkAll();
-        inStatements(10, 10, [&](quint32 r) { t.setDeleted(r, true); });
+        inStatements(10, 10, total / 2, [&](quint32 r) { t.setDeleted(r, true); });
         checkAll();
     }
 

@@ -4,6 +4,7 @@
 #include "dbf/Bytes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kq::dbf::index {
 namespace {
@@ -76,6 +77,20 @@ void CdxFile::readDirectory() {
         info.definition.descending = readLe16(t + 502) != 0;
         tags_.append(info);
     }
+}
+
+void CdxFile::flush() {
+    if (file_.hasChanges()) {
+        QList<quint32> headers = {0};
+        for (const CdxTagInfo& info : tags_) headers.append(info.headerOffset);
+        for (quint32 offset : headers) {
+            QByteArray header = file_.read(offset, kHeaderSize);
+            auto* p = reinterpret_cast<uchar*>(header.data());
+            writeLe32(p + 8, readLe32(p + 8) + 1);
+            file_.write(offset, header);
+        }
+    }
+    file_.flush();
 }
 
 const CdxTagInfo& CdxFile::tag(const QString& name) const {

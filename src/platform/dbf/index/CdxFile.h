@@ -36,7 +36,9 @@ public:
     IndexFormat format() const override { return IndexFormat::Cdx; }
     QList<TagInfo> tagInfos() const override;
     std::unique_ptr<TagTree> tagTree(const QString& name, char pad) override;
-    void flush() override { file_.flush(); }
+    // Writes the changed nodes and counts the change in the headers, which tells other programs to drop
+    // the nodes they hold in memory.
+    void flush() override;
 
 private:
     explicit CdxFile(std::unique_ptr<PageFile> file);

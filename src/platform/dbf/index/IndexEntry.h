@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <cstring>
+#include <algorithm>
+#include <compare>
 #include <vector>
 
 namespace kq::dbf::index {
@@ -19,10 +20,10 @@ using IndexEntries = std::vector<IndexEntry>;
 
 // Byte order of keys; a shorter key that is a prefix of a longer one comes first.
 inline int compareKeys(QByteArrayView a, QByteArrayView b) {
-    const qsizetype n = qMin(a.size(), b.size());
-    const int c = n ? std::memcmp(a.data(), b.data(), size_t(n)) : 0;
-    if (c) return c;
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    const auto* pa = reinterpret_cast<const uchar*>(a.data());
+    const auto* pb = reinterpret_cast<const uchar*>(b.data());
+    const auto order = std::lexicographical_compare_three_way(pa, pa + a.size(), pb, pb + b.size());
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 // Order of a tag: by key (reversed for a descending tag), then by record number.

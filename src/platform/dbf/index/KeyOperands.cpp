@@ -35,8 +35,8 @@ KeyNode numericField(const Field& field, int width) {
 int compareValues(const KeyValue& a, const KeyValue& b) {
     switch (a.type) {
     case KeyType::Character: {
-        const int n = int(qMin(a.text.size(), b.text.size()));
-        const int c = n ? std::memcmp(a.text.constData(), b.text.constData(), size_t(n)) : 0;
+        const size_t n = size_t(qMin(a.text.size(), b.text.size()));
+        const int c = n ? std::memcmp(a.text.constData(), b.text.constData(), n) : 0;
         if (c) return c;
         return int(a.text.size() - b.text.size());
     }

@@ -19,11 +19,14 @@ public:
     IndexFormat format() const override { return IndexFormat::Ntx; }
     QList<TagInfo> tagInfos() const override { return {info_}; }
     std::unique_ptr<TagTree> tagTree(const QString& name, char pad) override;
-    void flush() override { file_.flush(); }
+    // Writes the changed pages and counts the change in the header, which tells other programs to drop
+    // the pages they hold in memory.
+    void flush() override;
 
 private:
     PageFile file_;
     TagInfo info_;
+    int capacity_ = 0;
 };
 
 }  // namespace kq::dbf::index

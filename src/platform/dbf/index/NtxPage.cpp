@@ -2,12 +2,14 @@
 
 #include "dbf/Bytes.h"
 
+#include <cstring>
+
 namespace kq::dbf::index {
 
 NtxPage NtxLayout::decode(const QByteArray& bytes) const {
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
     NtxPage page;
-    const int count = qMin(int(readLe16(p)), maxItems());
+    const int count = qMin(int(readLe16(p)), maxItems);
     for (int i = 0; i <= count; ++i) {
         const int at = readLe16(p + 2 + 2 * i);
         if (at < 0 || at + itemSize() > kNtxPageSize) break;
@@ -23,8 +25,8 @@ QByteArray NtxLayout::encode(const NtxPage& page) const {
     auto* p = reinterpret_cast<uchar*>(bytes.data());
     const int count = int(page.entries.size());
     writeLe16(p, quint16(count));
-    const int first = 2 + 2 * (maxItems() + 1);
-    for (int i = 0; i <= maxItems(); ++i) {
+    const int first = 2 + 2 * (maxItems + 1);
+    for (int i = 0; i <= maxItems; ++i) {
         const int at = first + i * itemSize();
         writeLe16(p + 2 + 2 * i, quint16(at));
         if (i > count) continue;

@@ -18,11 +18,13 @@ struct NtxPage {
 
 struct NtxLayout {
     int keyLength = 10;
+    int maxItems = 0;  // keys a page holds, as the file's header says
 
+    explicit NtxLayout(int length, int capacity = 0) : keyLength(length), maxItems(capacity ? capacity : capacityFor(length)) {}
+    // The capacity of a new file: what fits with the offset table, even so that a page splits in halves.
+    static int capacityFor(int keyLength) { return ((kNtxPageSize - 2) / (keyLength + 10) - 1) & ~1; }
     int itemSize() const { return keyLength + 8; }
-    // Keys a page holds (even, so that a page splits in two halves).
-    int maxItems() const { return ((kNtxPageSize - 2) / (keyLength + 10) - 1) & ~1; }
-    int halfPage() const { return maxItems() / 2; }
+    int halfPage() const { return maxItems / 2; }
     NtxPage decode(const QByteArray& page) const;
     QByteArray encode(const NtxPage& page) const;
 };

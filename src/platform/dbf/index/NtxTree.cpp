@@ -59,7 +59,7 @@ std::optional<NtxTree::Split> NtxTree::insertInto(quint32 offset, const IndexEnt
         page.entries.insert(page.entries.begin() + qsizetype(at), split->middle);
         page.children.insert(page.children.begin() + qsizetype(at) + 1, split->right);
     }
-    if (int(page.entries.size()) <= layout_.maxItems()) {
+    if (int(page.entries.size()) <= layout_.maxItems) {
         store(offset, page);
         return std::nullopt;
     }

@@ -22,6 +22,7 @@ public:
     const QByteArray& read(quint32 offset, int size);
     void write(quint32 offset, const QByteArray& block);
     quint32 allocate(int size);
+    bool hasChanges() const { return !dirty_.empty(); }
     void flush();
 
 private:

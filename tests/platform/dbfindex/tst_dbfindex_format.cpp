@@ -1,9 +1,10 @@
-// The bytes of the compound index file as the published structure lays them out.
+// The bytes of the index files as their published structures lay them out.
 #include "IndexFixture.h"
 
 #include "dbf/Bytes.h"
 #include "dbf/index/CdxNode.h"
 #include "dbf/index/IndexMaintainer.h"
+#include "dbf/index/NtxPage.h"
 
 #include <QtTest>
 
@@ -11,7 +12,7 @@ using namespace kq;
 using namespace kq::dbf;
 using namespace kq::dbf::index;
 
-class TestCdxFormat : public QObject {
+class TestIndexFormats : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -88,7 +89,67 @@ private Q_SLOTS:
         const IndexEntries descending = {{"C       ", 3}, {"B       ", 1}, {"A       ", 2}};
         QCOMPARE(root.entries, descending);
     }
+
+    // Programs that keep index pages in memory see a write by the counters in the headers.
+    void writesCountInTheHeaders() {
+        test::IndexedTable t({{QStringLiteral("CODIGO"), 'C', 8}});
+        t.appendPlain({QStringLiteral("A")});
+        t.commit();
+        const QString cdx = t.indexPath(QStringLiteral("CDX"));
+        const QString ntx = t.filePath(QStringLiteral("CODIGO.NTX"));
+        const TagDefinition tag{.name = QStringLiteral("CODIGO"), .expression = QStringLiteral("CODIGO")};
+        createCdx(t.table(), cdx, {tag});
+        createNtx(t.table(), ntx, tag);
+        const auto header = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.read(1024) : QByteArray();
+        };
+        const auto cdxCounter = [&] { return readLe32(reinterpret_cast<const uchar*>(header(cdx).constData()) + 8); };
+        const auto ntxCounter = [&] { return readLe16(reinterpret_cast<const uchar*>(header(ntx).constData()) + 2); };
+        const quint32 cdxBefore = cdxCounter();
+        const quint16 ntxBefore = ntxCounter();
+        t.attach({cdx, ntx});
+        t.commit();
+        QCOMPARE(cdxCounter(), cdxBefore);
+        t.append({QStringLiteral("B")});
+        t.commit();
+        QCOMPARE(cdxCounter(), cdxBefore + 1);
+        QCOMPARE(ntxCounter(), quint16(ntxBefore + 1));
+    }
+
+    void ntxHeaderAndPage() {
+        test::IndexedTable t({{QStringLiteral("VALOR"), 'N', 8, 2}});
+        for (const char* value : {"3.5", "-1", "12"}) t.appendPlain({Decimal::fromText(QString::fromLatin1(value))});
+        t.commit();
+        const QString path = t.filePath(QStringLiteral("VALOR.NTX"));
+        createNtx(t.table(), path, {.name = QStringLiteral("VALOR"), .expression = QStringLiteral("VALOR"),
+                                    .forExpression = QStringLiteral("VALOR>0"), .unique = true});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), 2 * 1024);
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+        QCOMPARE(readLe16(p), quint16(0x0007));  // signature with a FOR expression
+        QCOMPARE(readLe32(p + 4), 1024u);         // root page
+        QCOMPARE(readLe16(p + 12), quint16(16));  // item: child, record, key
+        QCOMPARE(readLe16(p + 14), quint16(8));
+        QCOMPARE(readLe16(p + 16), quint16(2));
+        const NtxLayout layout{8};
+        QCOMPARE(readLe16(p + 18), quint16(layout.maxItems));
+        QCOMPARE(readLe16(p + 20), quint16(layout.maxItems / 2));
+        QCOMPARE(bytes.mid(22, 6), QByteArray("VALOR\0", 6));
+        QCOMPARE(int(p[278]), 1);
+        QCOMPARE(bytes.mid(282, 8), QByteArray("VALOR>0\0", 8));
+        const uchar* page = p + 1024;
+        QCOMPARE(readLe16(page), quint16(2));
+        const int first = readLe16(page + 2);
+        QCOMPARE(first, 2 + 2 * (layout.maxItems + 1));
+        QCOMPARE(readLe32(page + first), 0u);
+        QCOMPARE(readLe32(page + first + 4), 1u);
+        QCOMPARE(bytes.mid(1024 + first + 8, 8), QByteArray("00003.50"));
+        QCOMPARE(bytes.mid(1024 + readLe16(page + 4) + 8, 8), QByteArray("00012.00"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestCdxFormat)
-#include "tst_dbfindex_cdx.moc"
+QTEST_GUILESS_MAIN(TestIndexFormats)
+#include "tst_dbfindex_format.moc"
