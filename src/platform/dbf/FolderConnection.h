@@ -23,6 +23,9 @@ struct FolderOptions {
 
 // SQL over the DBF tables of one folder: every DBF file is a table of its name (case ignored, with or
 // without ".dbf"), deleted records are invisible, writes take the locks the suite's own programs take.
+// A transaction keeps the locks and the before-image of every record its statements wrote until commit()
+// or rollback(), in memory only. A statement that fails inside it cannot be undone apart from the earlier
+// ones: commit() then rolls the whole transaction back and fails.
 class FolderConnection : public sql::Connection {
 public:
     explicit FolderConnection(const QString& connectionString = {}, FolderOptions options = {});

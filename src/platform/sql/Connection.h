@@ -73,6 +73,7 @@ public:
 // - beginTransaction() opens one transaction; its statements are seen by others only after commit(), and
 //   rollback() undoes all of them. Transactions do not nest: beginTransaction() inside one throws, and so
 //   do commit() and rollback() without one, so that a commit that did not happen never looks like one.
+//   When commit() itself fails, inTransaction() tells whether the transaction is still there to roll back.
 // - A result read after its connection was closed or reopened throws, unless it had already been read to
 //   its end: an unfinished result never looks complete.
 //
@@ -102,7 +103,8 @@ public:
 private:
     // Connects; called on a closed connection. Throws kq::Error naming the target when it cannot.
     virtual void openSession() = 0;
-    // Disconnects; called only when open and no transaction is open. Does not throw.
+    // Disconnects; called only when open, after an open transaction was rolled back (or failed to be).
+    // Does not throw.
     virtual void closeSession() = 0;
     virtual bool sessionOpen() const = 0;
     virtual QString target() const = 0;

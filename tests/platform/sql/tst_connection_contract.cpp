@@ -1,6 +1,7 @@
 #include "ConnectionContract.h"
 #include "FbTestDatabase.h"
 
+#include "base/Error.h"
 #include "dbf/FolderConnection.h"
 #include "dbf/TableCreator.h"
 
@@ -29,6 +30,29 @@ class DbfFolderContract : public kq::test::ConnectionContract {
     QString failedStatementInTransactionGap() const override {
         return QStringLiteral("a DBF folder keeps no journal yet: a statement that fails inside a transaction can "
                               "only be undone with the whole transaction, so commit() undoes it all and fails");
+    }
+
+private Q_SLOTS:
+    // What the folder does instead: the half-done statement is never committed.
+    void failedStatementUndoesTransaction() {
+        auto db = createConnection();
+        const auto insert = [&](int n) {
+            kq::sql::Params params;
+            params.set(QStringLiteral("N"), n);
+            db->execute(QStringLiteral("INSERT INTO T (N, TEXTO) VALUES (:N, 'a')"), params);
+        };
+        db->beginTransaction();
+        insert(0);
+        insert(1);
+        QVERIFY_THROWS_EXCEPTION(kq::Error, db->execute(QStringLiteral("UPDATE T SET TEXTO = 'b', N = N * 100000000000"), {}));
+        try {
+            db->commit();
+            QFAIL("the commit of a transaction with a failed statement succeeded");
+        } catch (const kq::Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("a transação inteira foi desfeita")), qPrintable(e.message()));
+        }
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(db->execute(QStringLiteral("SELECT N FROM T"), {}), std::int64_t(0));
     }
 };
 
