@@ -61,7 +61,6 @@ public:
 };
 
 // A database connection: a folder of DBF tables or a Firebird database. Every engine behaves alike:
-//
 // - open() connects (closing first what was open); close() rolls back an open transaction, disconnects,
 //   and does nothing on a closed connection. Every other call on a closed connection throws.
 // - query() runs a statement and hands its rows over as a cursor; execute() runs a statement to its end and
@@ -103,8 +102,7 @@ public:
 private:
     // Connects; called on a closed connection. Throws kq::Error naming the target when it cannot.
     virtual void openSession() = 0;
-    // Disconnects; called only when open, after an open transaction was rolled back (or failed to be).
-    // Does not throw.
+    // Disconnects; called only when open, after an open transaction was rolled back (or failed to be); never throws.
     virtual void closeSession() = 0;
     virtual bool sessionOpen() const = 0;
     virtual QString target() const = 0;
