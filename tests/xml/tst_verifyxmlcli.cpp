@@ -61,7 +61,7 @@ private Q_SLOTS:
     void missingFolderFails() {
         const QString missing = dir_.filePath(QStringLiteral("NO SUCH FOLDER"));
         const QString pdf = dir_.filePath(QStringLiteral("vazio.pdf"));
-        const Run run = kqcli({missing, QStringLiteral("--from"), QStringLiteral("01/11/2026"), QStringLiteral("--to"),
+        const KqcliRun run = kqcli({missing, QStringLiteral("--from"), QStringLiteral("01/11/2026"), QStringLiteral("--to"),
                                QStringLiteral("30/11/2026"), QStringLiteral("--pdf"), pdf});
         QVERIFY(run.exitCode != 0);
         QCOMPARE(run.out, QString());
