@@ -1,6 +1,5 @@
-#include "TestAuthority.h"
+#include "AuthoritySetup.h"
 #include "TestPaths.h"
-#include "TestPki.h"
 #include "dbf/FolderConnection.h"
 #include "fiscal/ResponseDisplay.h"
 #include "fiscal/fCartaCorrecao.h"
@@ -22,8 +21,7 @@
 #include <QtTest>
 
 using kq::test::ScriptedDialogs;
-using kq::test::TestAuthority;
-using kq::test::TestPki;
+using kq::test::AuthoritySetup;
 
 namespace {
 
@@ -50,8 +48,7 @@ class TestFiscalWindows : public QObject {
 
     QTemporaryDir dir_;
     QString programFolder_;
-    std::unique_ptr<TestPki> pki_;
-    std::unique_ptr<TestAuthority> authority_;
+    std::unique_ptr<AuthoritySetup> setup_;
     QString clientPfx_;
     kq::dbf::FolderConnection noDatabase_;
     std::unique_ptr<kq::settings::IniFile> ini_;
@@ -109,21 +106,13 @@ private Q_SLOTS:
         kq::settings::setProgramFilePath(programFolder_ + QStringLiteral("/KQFerramentas.exe"));
 
         QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("pki"))));
-        pki_ = std::make_unique<TestPki>(dir_.filePath(QStringLiteral("pki")));
-        TestPki::Client client;
-        client.fileName = QStringLiteral("a1.pfx");
-        client.companyName = QStringLiteral("EMPRESA TESTE LTDA");
-        client.cnpj = QStringLiteral("12345678000195");
-        client.password = kPassword;
-        clientPfx_ = pki_->makeClient(client);
-        authority_ = std::make_unique<TestAuthority>(*pki_, kq::test::sharedFile(QStringLiteral("fiscal/schemas")));
-
+        AuthoritySetup::Options options;
+        options.password = kPassword;
+        options.schemaRoot = kq::test::sharedFile(QStringLiteral("fiscal/schemas"));
+        setup_ = std::make_unique<AuthoritySetup>(dir_.filePath(QStringLiteral("pki")), options);
+        clientPfx_ = setup_->clientPfx();
         // The authorities' addresses and the roots of their servers, beside the program.
-        QFile table(programFolder_ + QStringLiteral("/dfe-enderecos.txt"));
-        QVERIFY(table.open(QIODevice::WriteOnly));
-        table.write(authority_->endpointTable().toUtf8());
-        table.close();
-        QVERIFY(QFile::copy(pki_->caCertificatePem(), programFolder_ + QStringLiteral("/dfe-ac-raiz.pem")));
+        setup_->installInProgramFolder(programFolder_);
         // The correction letter validates against "Schemas/NFe" of the program folder.
         const QString nfeSchemas = schemaFolderFor(QStringLiteral("N"));
         if (!nfeSchemas.isEmpty()) {
@@ -250,13 +239,13 @@ private Q_SLOTS:
         QFile::remove(kq::fiscal::responseFilePath());
         const std::unique_ptr<QDialog> window = openWindow(which);
         window->show();
-        const int before = authority_->requests().size();
+        const int before = setup_->authority().requests().size();
 
         window->findChild<QPushButton*>(buttonName)->click();
 
         QCOMPARE(dialogs_.errors(), QStringList());
-        QCOMPARE(authority_->requests().size(), before + 1);
-        QCOMPARE(authority_->requests().constLast().path, path);
+        QCOMPARE(setup_->authority().requests().size(), before + 1);
+        QCOMPARE(setup_->authority().requests().constLast().path, path);
         QCOMPARE(progressSeen_, (QStringList{"Verificando Status do servico...", kHidden}));
         // No second query can start, and the window cannot close, while it is repainted during the first.
         QCOMPARE(statusButtonEnabledSeen_, (QList<bool>{false, false}));
@@ -313,14 +302,14 @@ private Q_SLOTS:
         window->show();
         for (const QString& name : kMemos)
             window->findChild<QPlainTextEdit*>(name)->setPlainText(QStringLiteral("anterior ") + name);
-        const int before = authority_->requests().size();
+        const int before = setup_->authority().requests().size();
 
         window->findChild<QPushButton*>(buttonName)->click();
 
         QCOMPARE(dialogs_.errors().size(), 1);
         QVERIFY2(dialogs_.errors().constFirst().contains(QStringLiteral("a1.pfx")), qPrintable(dialogs_.errors().constFirst()));
         for (const QString& name : kMemos) QCOMPARE(memoText(*window, name), QStringLiteral("anterior ") + name);
-        QCOMPARE(authority_->requests().size(), before);
+        QCOMPARE(setup_->authority().requests().size(), before);
         QCOMPARE(progressSeen_, (QStringList{"Verificando Status do servico...", kHidden}));
         QVERIFY(window->isVisible());
     }

@@ -1,5 +1,4 @@
-#include "TestAuthority.h"
-#include "TestPki.h"
+#include "AuthoritySetup.h"
 #include "base/Error.h"
 #include "dfe/EndpointTable.h"
 #include "dfe/StatusService.h"
@@ -10,8 +9,7 @@
 #include <QtTest>
 
 using namespace kq::dfe;
-using kq::test::TestAuthority;
-using kq::test::TestPki;
+using kq::test::AuthoritySetup;
 
 Q_DECLARE_METATYPE(kq::dfe::WsStatus)
 
@@ -25,34 +23,22 @@ class TestWsStatusHook : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<TestPki> pki_;
-    std::unique_ptr<TestAuthority> authority_;
+    std::unique_ptr<AuthoritySetup> setup_;
     std::unique_ptr<EndpointTable> table_;
-    QString clientPfx_;
 
     WsSettings settings(const QString& password) const {
-        WsSettings s;
-        s.certificateFile = clientPfx_;
+        WsSettings s = setup_->clientSettings();
         s.certificatePassword = password;
-        s.environment = Environment::Homologation;
-        s.caBundle = pki_->caCertificatePem();
-        s.timeoutMs = 10000;
-        s.validateSchema = false;
         return s;
     }
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        pki_ = std::make_unique<TestPki>(dir_.path());
-        TestPki::Client client;
-        client.fileName = QStringLiteral("a1.pfx");
-        client.companyName = QStringLiteral("EMPRESA TESTE LTDA");
-        client.cnpj = QStringLiteral("12345678000195");
-        client.password = kPassword;
-        clientPfx_ = pki_->makeClient(client);
-        authority_ = std::make_unique<TestAuthority>(*pki_, QString());
-        table_ = std::make_unique<EndpointTable>(EndpointTable::parse(authority_->endpointTable(), QStringLiteral("test")));
+        AuthoritySetup::Options options;
+        options.password = kPassword;
+        setup_ = std::make_unique<AuthoritySetup>(dir_.path(), options);
+        table_ = std::make_unique<EndpointTable>(setup_->endpointTable());
     }
 
     void statusOfService_data() {
