@@ -1,6 +1,6 @@
-#include "TestAuthority.h"
+#include "AuthoritySetup.h"
+#include "KqcliRun.h"
 #include "TestPaths.h"
-#include "TestPki.h"
 
 #include <QFile>
 #include <QProcess>
@@ -8,17 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using kq::test::TestAuthority;
-using kq::test::TestPki;
+using kq::test::AuthoritySetup;
+using kq::test::KqcliRun;
 
 namespace {
 const QString kPassword = QStringLiteral("Cli-S3nh@");
-
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
 }  // namespace
 
 // kqcli dfe status / sign, as support staff run them.
@@ -26,37 +20,28 @@ class TestWsCli : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<TestPki> pki_;
-    std::unique_ptr<TestAuthority> authority_;
+    std::unique_ptr<AuthoritySetup> setup_;
     QString pfx_;
     QString tableFile_;
 
-    Run kqcli(const QStringList& args, bool withPassword = true) {
-        QProcess p;
+    static KqcliRun kqcli(const QStringList& args, bool withPassword = true) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (withPassword) env.insert(QStringLiteral("KQ_TEST_A1_PASSWORD"), kPassword);
-        p.setProcessEnvironment(env);
-        p.start(kq::test::buildDir() + QStringLiteral("/src/cli/kqcli"), args);
-        p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return kq::test::runKqcli(args, env, {});
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!QFile::exists(kq::test::buildDir() + QStringLiteral("/src/cli/kqcli"))) QSKIP("kqcli is not built");
-        pki_ = std::make_unique<TestPki>(dir_.path());
-        TestPki::Client client;
-        client.fileName = QStringLiteral("a1.pfx");
-        client.companyName = QStringLiteral("EMPRESA CLI");
-        client.cnpj = QStringLiteral("12345678000195");
-        client.password = kPassword;
-        pfx_ = pki_->makeClient(client);
-        authority_ = std::make_unique<TestAuthority>(*pki_, QString());
+        if (!QFileInfo(kq::test::kqcliPath()).isExecutable()) QSKIP("kqcli is not built");
+        AuthoritySetup::Options options;
+        options.companyName = QStringLiteral("EMPRESA CLI");
+        options.password = kPassword;
+        setup_ = std::make_unique<AuthoritySetup>(dir_.path(), options);
+        pfx_ = setup_->clientPfx();
         tableFile_ = dir_.filePath(QStringLiteral("enderecos.txt"));
         QFile table(tableFile_);
         QVERIFY(table.open(QIODevice::WriteOnly));
-        table.write(authority_->endpointTable().toUtf8());
+        table.write(setup_->authority().endpointTable().toUtf8());
     }
 
     void statusPrintsFields_data() {
@@ -69,11 +54,11 @@ private Q_SLOTS:
     void statusPrintsFields() {
         QFETCH(QString, doc);
         QFETCH(QString, uf);
-        const Run r = kqcli({QStringLiteral("dfe"), QStringLiteral("status"), QStringLiteral("--doc"), doc,
+        const KqcliRun r = kqcli({QStringLiteral("dfe"), QStringLiteral("status"), QStringLiteral("--doc"), doc,
                              QStringLiteral("--uf"), uf, QStringLiteral("--env"), QStringLiteral("2"), QStringLiteral("--cert"),
                              pfx_, QStringLiteral("--password-env"), QStringLiteral("KQ_TEST_A1_PASSWORD"),
-                             QStringLiteral("--ca-bundle"), pki_->caCertificatePem(), QStringLiteral("--endpoints"), tableFile_});
-        QVERIFY2(r.code == 0, qPrintable(r.err));
+                             QStringLiteral("--ca-bundle"), setup_->pki().caCertificatePem(), QStringLiteral("--endpoints"), tableFile_});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0), QStringLiteral("tpAmb: 2"));
         QCOMPARE(lines.value(2), QStringLiteral("cStat: 107"));
@@ -101,8 +86,8 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(bool, withPassword);
         QFETCH(QString, expected);
-        const Run r = kqcli(args, withPassword);
-        QCOMPARE(r.code, 1);
+        const KqcliRun r = kqcli(args, withPassword);
+        QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(expected), qPrintable(r.err));
     }
 
@@ -114,17 +99,17 @@ private Q_SLOTS:
         file.write("<eventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><infEvento Id=\"ID6101103518080310245200017257001000000001100000001001\">"
                    "<cOrgao>35</cOrgao><tpAmb>2</tpAmb></infEvento></eventoCTe>");
         file.close();
-        const Run r = kqcli({QStringLiteral("dfe"), QStringLiteral("sign"), QStringLiteral("--cert"), pfx_,
+        const KqcliRun r = kqcli({QStringLiteral("dfe"), QStringLiteral("sign"), QStringLiteral("--cert"), pfx_,
                              QStringLiteral("--password-env"), QStringLiteral("KQ_TEST_A1_PASSWORD"), QStringLiteral("--id"),
                              QStringLiteral("ID6101103518080310245200017257001000000001100000001001"), input});
-        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString output = dir_.filePath(QStringLiteral("assinado.xml"));
         QFile signedFile(output);
         QVERIFY(signedFile.open(QIODevice::WriteOnly));
         signedFile.write(r.out.toUtf8());
         signedFile.close();
         QProcess xmlsec;
-        xmlsec.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), pki_->caCertificatePem(),
+        xmlsec.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), setup_->pki().caCertificatePem(),
                                                  QStringLiteral("--id-attr:Id"), QStringLiteral("infEvento"), output});
         QVERIFY(xmlsec.waitForFinished(30000));
         QVERIFY2(xmlsec.exitCode() == 0, xmlsec.readAllStandardError().constData());
