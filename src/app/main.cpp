@@ -6,10 +6,12 @@
 #include "settings/ProgramPaths.h"
 #include "ui/Application.h"
 #include "ui/QtDialogs.h"
+#include "ui/Translations.h"
 
 int main(int argc, char** argv) {
     kq::settings::protectProcessMemory();
     kq::ui::Application application(argc, argv);
+    kq::ui::installPortugueseTranslations(application);
     // The main window may sit in the tray while a tool window is the only one open: only closing the main
     // window ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
