@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/FileListing.h"
 #include "base/PathMap.h"
+#include "xml/XmlFolder.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -14,11 +15,6 @@
 
 namespace kq::xml {
 namespace {
-
-QString withoutTrailingSeparators(QString typed) {
-    while (typed.size() > 1 && (typed.endsWith(QLatin1Char('\\')) || typed.endsWith(QLatin1Char('/')))) typed.chop(1);
-    return typed;
-}
 
 #ifndef Q_OS_WIN
 bool isValidUtf8(const std::string& bytes) {
@@ -59,9 +55,7 @@ void addUnreadableNames(const QString&, std::vector<SkippedFile>&) {}
 ImportFiles listImportFiles(const QString& dirXml) {
     const QString typed = withoutTrailingSeparators(dirXml.trimmed());
     if (typed.isEmpty()) throw Error(QStringLiteral("DIR. XML NÃO INFORMADO: informe a pasta dos arquivos XML a importar"));
-    const QString localFolder = kq::paths::toLocal(typed);
-    if (localFolder.isEmpty() || !QFileInfo(localFolder).isDir())
-        throw Error(QStringLiteral("DIR. XML NÃO ENCONTRADO: %1").arg(dirXml));
+    const QString localFolder = requireFolder(typed, QStringLiteral("DIR. XML NÃO ENCONTRADO"), dirXml);
 
     const QStringList listed = kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML")).files;
     ImportFiles result;

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/FileListing.h"
 #include "base/PathMap.h"
+#include "xml/XmlFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,18 +13,6 @@
 
 namespace kq::xml {
 namespace {
-
-QString withoutTrailingSeparators(QString typed) {
-    while (typed.size() > 1 && (typed.endsWith(QLatin1Char('\\')) || typed.endsWith(QLatin1Char('/')))) typed.chop(1);
-    return typed;
-}
-
-// Answers the folder's local path; `missing` is the message's start when it is not a folder.
-QString requireFolder(const QString& typed, const QString& missing) {
-    const QString local = typed.isEmpty() ? QString() : kq::paths::toLocal(typed);
-    if (local.isEmpty() || !QFileInfo(local).isDir()) throw Error(QStringLiteral("%1: %2").arg(missing, typed));
-    return local;
-}
 
 bool sameBytes(const QString& a, const QString& b) {
     QFile first(a), second(b);

@@ -6,6 +6,7 @@
 #include "base/ValueText.h"
 #include "reports/DisplayMask.h"
 #include "xml/NfeReader.h"
+#include "xml/XmlFolder.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -107,8 +108,7 @@ VerificationResult keepDocuments(std::vector<VerifiedDocument> cdsTemp, const Ve
 
 VerificationResult verifyXmlFolder(const QString& dirXml, const VerificationPeriod& period,
                                    const VerificationHooks& hooks) {
-    if (dirXml.isEmpty() || !QFileInfo(kq::paths::toLocal(dirXml)).isDir())
-        throw kq::Error(QStringLiteral("DIR. XML NÃO ENCONTRADO: %1").arg(dirXml));
+    requireFolder(dirXml, QStringLiteral("DIR. XML NÃO ENCONTRADO"));
     const QStringList files = kq::files::fListarArquivos(dirXml + QStringLiteral("\\*.XML")).files;
     NfeReader reader(ReaderVariant::Verification);
     reader.setBuildsTree(bool(hooks.documentRead));

@@ -53,8 +53,8 @@ Plan planTable(const QString& path, TableFormat format, const QList<FieldSpec>& 
     Plan plan;
     plan.vfp = format == TableFormat::VisualFoxPro;
     int nullBits = 0;
-    for (const FieldSpec& spec : specs) {
-        const FieldSpec f = checkedField(spec, plan.vfp);
+    for (const FieldSpec& requested : specs) {
+        const FieldSpec f = checkedField(requested, plan.vfp);
         plan.hasMemo = plan.hasMemo || QByteArrayView("MGPW").contains(f.type);
         const bool variable = f.type == 'V' || f.type == 'Q';
         plan.hasVar = plan.hasVar || variable;
