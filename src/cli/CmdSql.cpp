@@ -1,11 +1,13 @@
-// kqcli sql: runs one statement on a DBF folder or a Firebird database and prints its rows as CSV or, for a
-// command, "N rows affected".
+// kqcli sql: runs a statement, or a script of statements separated by ";", on a DBF folder or a Firebird
+// database. A statement's rows are printed as CSV (a blank line between two results); a lone command prints
+// "N rows affected", the commands of a script one line each on standard error.
 #include "Command.h"
 #include "ConnectionArgs.h"
 #include "CsvOutput.h"
 
 #include "base/Decimal.h"
 #include "base/Error.h"
+#include "sql/ScriptRunner.h"
 
 #include <QRegularExpression>
 
@@ -48,19 +50,57 @@ bool returnsRows(const QString& sql) {
     return query.match(sql).hasMatch() || returning.match(sql).hasMatch();
 }
 
+// Prints what each statement of a script did as it runs.
+class PrintedScript : public sql::ScriptListener {
+public:
+    explicit PrintedScript(bool single) : single_(single) {}
+
+    void rowsReturned(const sql::ScriptStatement&, std::unique_ptr<sql::ResultSet> rows, bool) override {
+        if (results_++ > 0) out() << "\n";
+        writeCsv(*rows, out());
+    }
+    void rowsAffected(const sql::ScriptStatement& statement, std::int64_t count) override {
+        if (single_)
+            out() << count << " rows affected\n";
+        else
+            err() << QStringLiteral("comando %1: %2 registro(s) afetado(s)\n").arg(statement.number).arg(count);
+    }
+    void transactionEnded(const sql::ScriptStatement& statement) override {
+        const QString done = statement.kind == sql::ScriptStatement::Kind::Begin    ? QStringLiteral("transação aberta")
+                             : statement.kind == sql::ScriptStatement::Kind::Commit ? QStringLiteral("transação confirmada")
+                                                                                     : QStringLiteral("transação desfeita");
+        err() << QStringLiteral("comando %1: %2\n").arg(statement.number).arg(done);
+    }
+
+private:
+    bool single_;
+    int results_ = 0;
+};
+
+void warnTablesToReorganise(sql::Connection& connection) {
+    const QStringList stale = tablesToReorganise(connection);
+    if (!stale.isEmpty())
+        err() << "index files not updated, the suite must reorganise: " << stale.join(QStringLiteral(", ")) << "\n";
+}
+
 int runSql(const Arguments& args) {
     const ConnectionArgs database = connectionArgs(args);
     const sql::Params params = parameters(args);
-    const QString statement = args.operand();
+    const auto dialect =
+        database.engine == ConnectionArgs::Engine::Dbf ? sql::ScriptDialect::Dbf : sql::ScriptDialect::Firebird;
+    const QList<sql::ScriptStatement> statements = sql::splitScript(args.operand(), dialect);
+    if (statements.isEmpty()) throw Error(QStringLiteral("o texto dado não tem nenhum comando SQL"));
     auto connection = openConnection(database);
-    if (returnsRows(statement)) {
-        writeCsv(*connection->query(statement, params), out());
-    } else {
-        out() << connection->execute(statement, params) << " rows affected\n";
+    PrintedScript printed(statements.size() == 1);
+    sql::ScriptRunner::End end;
+    try {
+        end = sql::ScriptRunner(*connection, &returnsRows).run(statements, printed, params, sql::ParamStyle::Named);
+    } catch (const Error&) {
+        warnTablesToReorganise(*connection);
+        throw;
     }
-    const QStringList stale = tablesToReorganise(*connection);
-    if (!stale.isEmpty())
-        err() << "index files not updated, the suite must reorganise: " << stale.join(QStringLiteral(", ")) << "\n";
+    if (end.rolledBack) err() << sql::ScriptRunner::rollbackNotice() << "\n";
+    warnTablesToReorganise(*connection);
     return 0;
 }
 

@@ -83,8 +83,10 @@ void ConsoleWindow::buildWidgets() {
     }
 
     for (QWidget* memo : {static_cast<QWidget*>(mmSQL), static_cast<QWidget*>(mmCampos),
-                          static_cast<QWidget*>(mmCondVis), static_cast<QWidget*>(mmUPDVis)})
+                          static_cast<QWidget*>(mmCondVis), static_cast<QWidget*>(mmUPDVis)}) {
         memo->installEventFilter(this);
+        static_cast<QPlainTextEdit*>(memo)->setTabChangesFocus(true);
+    }
 }
 
 QWidget* ConsoleWindow::buildBuilderArea() {
