@@ -50,6 +50,14 @@ bool returnsRows(const QString& sql) {
     return query.match(sql).hasMatch() || returning.match(sql).hasMatch();
 }
 
+QString transactionDone(sql::ScriptStatement::Kind kind) {
+    switch (kind) {
+    case sql::ScriptStatement::Kind::Begin: return QStringLiteral("transação aberta");
+    case sql::ScriptStatement::Kind::Commit: return QStringLiteral("transação confirmada");
+    default: return QStringLiteral("transação desfeita");
+    }
+}
+
 // Prints what each statement of a script did as it runs.
 class PrintedScript : public sql::ScriptListener {
 public:
@@ -66,10 +74,7 @@ public:
             err() << QStringLiteral("comando %1: %2 registro(s) afetado(s)\n").arg(statement.number).arg(count);
     }
     void transactionEnded(const sql::ScriptStatement& statement) override {
-        const QString done = statement.kind == sql::ScriptStatement::Kind::Begin    ? QStringLiteral("transação aberta")
-                             : statement.kind == sql::ScriptStatement::Kind::Commit ? QStringLiteral("transação confirmada")
-                                                                                     : QStringLiteral("transação desfeita");
-        err() << QStringLiteral("comando %1: %2\n").arg(statement.number).arg(done);
+        err() << QStringLiteral("comando %1: %2\n").arg(statement.number).arg(transactionDone(statement.kind));
     }
 
 private:

@@ -154,7 +154,7 @@ void ConsoleWindow::showResult(ScriptSummary& summary) {
         resultModel_->setResult(summary.takeLastRows());
     } else {
         lastRun_ = LastRun::Affected;
-        lastAffected_ = summary.affected();
+        lastAffected_ = summary.lastAffected();
         resultModel_->clear();
     }
     fitColumns();
@@ -172,9 +172,9 @@ void ConsoleWindow::fitColumns() {
 void ConsoleWindow::reportReadFailure() {
     if (showingHistory_ || resultModel_->error().isEmpty()) return;
     lbStatus->setText(statusText());
-    context_.dialogs.error(QStringLiteral("A leitura dos registros falhou: a grade mostra só os %1 lidos antes do erro.\n")
-                               .arg(resultModel_->fetchedRows()) +
-                           resultModel_->error());
+    const QString sentence =
+        QStringLiteral("A leitura dos registros falhou: a grade mostra só os %1 registro(s) lidos antes do erro.");
+    context_.dialogs.error(sentence.arg(resultModel_->fetchedRows()) + u'\n' + resultModel_->error());
 }
 
 QString ConsoleWindow::statusText() const {
@@ -182,7 +182,8 @@ QString ConsoleWindow::statusText() const {
     const QString took = QStringLiteral(" em ") + seconds(lastElapsedMs_) + QStringLiteral(" s");
     if (lastRun_ == LastRun::Affected) {
         if (!scriptDone_.isEmpty()) return scriptDone_ + took;
-        return QStringLiteral("%1 registro(s) afetado(s)").arg(lastAffected_) + took;
+        const QString count = lastAffected_ < 0 ? QStringLiteral("?") : QString::number(lastAffected_);
+        return QStringLiteral("%1 registro(s) afetado(s)").arg(count) + took;
     }
     QString text = QStringLiteral("%1 registro(s) lido(s)").arg(resultModel_->fetchedRows());
     if (!scriptDone_.isEmpty()) text = scriptDone_ + QStringLiteral("; ") + text;

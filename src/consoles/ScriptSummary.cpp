@@ -43,6 +43,7 @@ void ScriptSummary::rowsReturned(const kq::sql::ScriptStatement&, std::unique_pt
 
 void ScriptSummary::rowsAffected(const kq::sql::ScriptStatement&, std::int64_t count) {
     ++commands_;
+    lastAffected_ = count;
     if (count > 0) affected_ += count;
 }
 

@@ -17,8 +17,8 @@ public:
 
     bool hasLastRows() const { return lastRows_ != nullptr; }
     std::unique_ptr<kq::sql::ResultSet> takeLastRows() { return std::move(lastRows_); }
-    // The rows the commands inserted, updated or deleted, together.
-    std::int64_t affected() const { return affected_; }
+    // The rows the last command inserted, updated or deleted (negative when the engine does not say).
+    std::int64_t lastAffected() const { return lastAffected_; }
 
     // What the script did, as "Script de 4 comandos: 12 registro(s) afetado(s), 1 consulta, 1 transação
     // confirmada"; the rows of the last statement are the window's to count.
@@ -32,7 +32,8 @@ private:
     std::unique_ptr<kq::sql::ResultSet> lastRows_;
     int commands_ = 0;
     int queries_ = 0;  // statements that returned rows, but the last
-    std::int64_t affected_ = 0;
+    std::int64_t affected_ = 0;  // by all commands together
+    std::int64_t lastAffected_ = 0;
     int commits_ = 0;
     int rollbacks_ = 0;
 };
