@@ -136,7 +136,8 @@ void ConsoleWindow::runStatement(const QString& text) {
         // The grid keeps what it showed; the status line no longer speaks for it.
         lastRun_ = LastRun::None;
         const auto* failed = dynamic_cast<const kq::sql::ScriptError*>(&e);
-        lbStatus->setText(summary.failureText(failed ? failed->number() : 0, int(statements.size())));
+        lbStatus->setText(summary.failureText(failed ? failed->number() : 0, int(statements.size()),
+                                              failed && failed->rolledBack()));
         throw;
     }
     lastElapsedMs_ = timer.elapsed();

@@ -72,12 +72,13 @@ QString ScriptSummary::doneText(int statements, bool rolledBackAtEnd) const {
     return parts.isEmpty() ? text : text + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 
-QString ScriptSummary::failureText(int failed, int statements) const {
+QString ScriptSummary::failureText(int failed, int statements, bool rolledBack) const {
     if (statements == 1) return QStringLiteral("ERRO: o comando falhou.");
     if (failed == 0) return QStringLiteral("ERRO ao terminar o script.");
     QString text = QStringLiteral("ERRO no comando %1 de %2 do script.").arg(failed).arg(statements);
     const QStringList parts = doneParts();
     if (!parts.isEmpty()) text += QStringLiteral(" Antes dele: ") + parts.join(QStringLiteral(", ")) + u'.';
+    if (rolledBack) text += QStringLiteral(" A transação aberta pelo script foi desfeita.");
     return text;
 }
 

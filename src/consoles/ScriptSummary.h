@@ -23,8 +23,9 @@ public:
     // What the script did, as "Script de 4 comandos: 12 registro(s) afetado(s), 1 consulta, 1 transação
     // confirmada"; the rows of the last statement are the window's to count.
     QString doneText(int statements, bool rolledBackAtEnd) const;
-    // The status after statement `failed` of `statements` failed (0: the script's end), and what ran before it.
-    QString failureText(int failed, int statements) const;
+    // The status after statement `failed` of `statements` failed (0: the script's end), what ran before it and
+    // whether the script's transaction was rolled back.
+    QString failureText(int failed, int statements, bool rolledBack) const;
 
 private:
     QStringList doneParts() const;

@@ -299,7 +299,8 @@ private Q_SLOTS:
                                        << 2 << true;
         QTest::newRow("failing statement leaves nothing of the script")
             << "BEGIN;\nUPDATE ITENS SET QUANT = QUANT + 10;\nUPDATE NAOEXISTE SET X = 1;\nCOMMIT"
-            << "ERRO no comando 3 de 4 do script. Antes dele: 3 registro(s) afetado(s)."
+            << "ERRO no comando 3 de 4 do script. Antes dele: 3 registro(s) afetado(s). A transação aberta pelo "
+               "script foi desfeita."
             << "O comando 3 do script falhou" << "" << 0 << 0 << 3 << false;
         QTest::newRow("transaction left open")
             << "BEGIN; DELETE FROM ITENS"

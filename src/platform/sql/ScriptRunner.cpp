@@ -59,14 +59,14 @@ void ScriptRunner::fail(const ScriptStatement& statement, const Error& error, in
     } catch (const Error& e) {
         rollbackFailure = e.message();
     }
-    if (count == 1 && !rolledBack && rollbackFailure.isEmpty()) throw ScriptError(statement.number, error.message());
+    if (count == 1 && !rolledBack && rollbackFailure.isEmpty()) throw ScriptError(statement.number, error.message(), false);
     QString message = QStringLiteral("O comando %1 do script falhou: %2").arg(statement.number).arg(error.message());
     if (rolledBack) message += QStringLiteral("\nA transação aberta pelo script foi desfeita.");
     if (!rollbackFailure.isEmpty())
         message += QStringLiteral("\nA transação aberta pelo script não pôde ser desfeita: ") + rollbackFailure;
     if (wroteOutside_)
         message += QStringLiteral("\nO que os comandos anteriores gravaram fora de uma transação continua gravado.");
-    throw ScriptError(statement.number, message);
+    throw ScriptError(statement.number, message, rolledBack);
 }
 
 bool ScriptRunner::rollBackOwnTransaction(ScriptListener& listener) {

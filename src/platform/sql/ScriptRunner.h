@@ -26,11 +26,15 @@ public:
 // A statement of a script that failed: its number and the engine's message, and what became of the rest.
 class ScriptError : public Error {
 public:
-    ScriptError(int number, const QString& message) : Error(message), number_(number) {}
+    ScriptError(int number, const QString& message, bool rolledBack)
+        : Error(message), number_(number), rolledBack_(rolledBack) {}
     int number() const { return number_; }
+    // Whether a transaction the script had opened was rolled back, undoing its statements.
+    bool rolledBack() const { return rolledBack_; }
 
 private:
     int number_;
+    bool rolledBack_;
 };
 
 // Runs a script's statements in order on one connection. The transaction words become the connection's

@@ -164,6 +164,7 @@ private Q_SLOTS:
         } catch (const kq::sql::ScriptError& e) {
             QVERIFY2(failedAt != 0, qPrintable(e.message()));
             QCOMPARE(e.number(), failedAt);
+            QCOMPARE(e.rolledBack(), events.contains(QStringLiteral("before rollback")));
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
             QVERIFY2(failedAt > 1 || !e.message().contains(QLatin1String("do script")), qPrintable(e.message()));
         }
