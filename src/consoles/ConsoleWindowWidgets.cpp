@@ -82,10 +82,9 @@ void ConsoleWindow::buildWidgets() {
         action->setData(int(type));
     }
 
-    for (QWidget* memo : {static_cast<QWidget*>(mmSQL), static_cast<QWidget*>(mmCampos),
-                          static_cast<QWidget*>(mmCondVis), static_cast<QWidget*>(mmUPDVis)}) {
+    for (ui::UpperTextEdit* memo : {mmSQL, mmCampos, mmCondVis, mmUPDVis}) {
         memo->installEventFilter(this);
-        static_cast<QPlainTextEdit*>(memo)->setTabChangesFocus(true);
+        memo->setTabChangesFocus(true);
     }
 }
 
