@@ -1,13 +1,16 @@
-// kqcli dfe status / dfe sign: the fiscal web services without a window.
+// kqcli dfe status / dfe sign / dfe event: the fiscal web services without a window.
 #include "Command.h"
 
 #include "base/Error.h"
 #include "dfe/CertA1.h"
 #include "dfe/EndpointTable.h"
+#include "dfe/EventSend.h"
+#include "dfe/EventText.h"
 #include "dfe/SignEnveloped.h"
 #include "dfe/StatusService.h"
 #include "dfe/WsClient.h"
 
+#include <QDateTime>
 #include <QFile>
 
 namespace kq::cli {
@@ -43,19 +46,51 @@ dfe::WsSettings statusSettings(const Arguments& args) {
     return s;
 }
 
+// The program's address table, or the one in the file --endpoints names.
+dfe::EndpointTable endpointTable(const Arguments& args) {
+    const QString file = args.value(QStringLiteral("--endpoints"));
+    if (file.isEmpty()) return dfe::EndpointTable::standard();
+    return dfe::EndpointTable::parse(QString::fromUtf8(readAll(file)), file);
+}
+
+void logLine(const QString& line) { err() << line << "\n"; }
+
 int runStatus(const Arguments& args) {
     const dfe::DocKind doc = dfe::docKindFromName(args.value(QStringLiteral("--doc")));
-    const dfe::WsSettings settings = statusSettings(args);
-    // The client keeps a reference to the table: it lives until the query is done.
-    const QString endpointsFile = args.value(QStringLiteral("--endpoints"));
-    const dfe::EndpointTable custom = endpointsFile.isEmpty()
-                                          ? dfe::EndpointTable()
-                                          : dfe::EndpointTable::parse(QString::fromUtf8(readAll(endpointsFile)), endpointsFile);
-    dfe::WsClient client(settings, endpointsFile.isEmpty() ? dfe::EndpointTable::standard() : custom,
-                         [](const QString& line) { err() << line << "\n"; });
+    const dfe::EndpointTable endpoints = endpointTable(args);
+    dfe::WsClient client(statusSettings(args), endpoints, &logLine);
     const QStringList lines = dfe::statusLines(dfe::queryStatus(client, doc).result);
     for (qsizetype i = 2; i < lines.size(); ++i) out() << lines[i] << "\n";
     return 0;
+}
+
+// One event from the command line; the author is --cnpj, or the CNPJ of the certificate. Exits with 3 when
+// the authority did not register the event.
+int runEvent(const Arguments& args, dfe::EventKind kind, const QString& textOption) {
+    const dfe::EndpointTable endpoints = endpointTable(args);
+    dfe::WsClient client(statusSettings(args), endpoints, &logLine);
+    dfe::EventEntry entry;
+    entry.kind = kind;
+    entry.key = args.value(QStringLiteral("--key"));
+    entry.sequence = dfe::wholeNumber(args.value(QStringLiteral("--seq")), QStringLiteral("--seq"));
+    entry.lot = entry.sequence;
+    entry.text = args.value(textOption);
+    entry.environment = client.settings().environment;
+    entry.when = QDateTime::currentDateTime();
+    entry.authorCnpj = args.value(QStringLiteral("--cnpj"));
+    if (args.has(QStringLiteral("--dry-run"))) {
+        out() << QString::fromUtf8(dfe::prepareEvent(client, entry).message) << "\n";
+        return 0;
+    }
+    const dfe::EventSubmission sent = dfe::sendEvent(client, entry, args.value(QStringLiteral("--event-folder")));
+    for (const QString& line : dfe::eventAnswerLines(sent.answer)) out() << line << "\n";
+    if (!sent.keptFile.isEmpty()) out() << "Arquivo: " << sent.keptFile << "\n";
+    return sent.answer.result && sent.answer.result->registered() ? 0 : 3;
+}
+
+int runCce(const Arguments& args) { return runEvent(args, dfe::EventKind::CorrectionLetter, QStringLiteral("--text")); }
+int runDesacordo(const Arguments& args) {
+    return runEvent(args, dfe::EventKind::ServiceDisagreement, QStringLiteral("--obs"));
 }
 
 int runSign(const Arguments& args) {
@@ -63,6 +98,8 @@ int runSign(const Arguments& args) {
     out() << QString::fromUtf8(dfe::signEnveloped(readAll(args.operand()), args.value(QStringLiteral("--id")), cert)) << "\n";
     return 0;
 }
+
+Option flag(const QString& name) { return {.name = name, .kind = OptionKind::Flag}; }
 
 Option required(const QString& name, const QString& valueName) {
     return {.name = name, .valueName = valueName, .required = true};
@@ -72,18 +109,24 @@ Option optional(const QString& name, const QString& valueName, ValueType type = 
     return {.name = name, .valueName = valueName, .type = type};
 }
 
+// How every web-service command reaches the authority: state, environment, certificate, roots, addresses,
+// schemas and timeout.
+QList<Option> connectionOptions() {
+    return {required(QStringLiteral("--uf"), QStringLiteral("UF")),
+            required(QStringLiteral("--env"), QStringLiteral("1|2")),
+            optional(QStringLiteral("--cert"), QStringLiteral("FILE")),
+            optional(QStringLiteral("--password-env"), QStringLiteral("VAR")),
+            optional(QStringLiteral("--serial"), QStringLiteral("N")),
+            optional(QStringLiteral("--ca-bundle"), QStringLiteral("FILE")),
+            optional(QStringLiteral("--endpoints"), QStringLiteral("FILE")),
+            optional(QStringLiteral("--schemas"), QStringLiteral("FOLDER"), ValueType::Folder),
+            optional(QStringLiteral("--timeout"), QStringLiteral("MS"))};
+}
+
 const CommandRegistration status({
     .syntax = {.command = QStringLiteral("dfe status"),
-               .options = {required(QStringLiteral("--doc"), QStringLiteral("nfe|nfce|cte|mdfe")),
-                           required(QStringLiteral("--uf"), QStringLiteral("UF")),
-                           required(QStringLiteral("--env"), QStringLiteral("1|2")),
-                           optional(QStringLiteral("--cert"), QStringLiteral("FILE")),
-                           optional(QStringLiteral("--password-env"), QStringLiteral("VAR")),
-                           optional(QStringLiteral("--serial"), QStringLiteral("N")),
-                           optional(QStringLiteral("--ca-bundle"), QStringLiteral("FILE")),
-                           optional(QStringLiteral("--endpoints"), QStringLiteral("FILE")),
-                           optional(QStringLiteral("--schemas"), QStringLiteral("FOLDER"), ValueType::Folder),
-                           optional(QStringLiteral("--timeout"), QStringLiteral("MS"))}},
+               .options = QList<Option>{required(QStringLiteral("--doc"), QStringLiteral("nfe|nfce|cte|mdfe"))} +
+                          connectionOptions()},
     .run = &runStatus,
 });
 
@@ -95,6 +138,28 @@ const CommandRegistration sign({
                .operands = Operands::One,
                .operandName = QStringLiteral("FILE")},
     .run = &runSign,
+});
+
+// What both event commands take besides their own text.
+QList<Option> eventOptions(const QString& textOption, bool cnpjRequired) {
+    return QList<Option>{required(QStringLiteral("--key"), QStringLiteral("CHAVE")),
+            required(QStringLiteral("--seq"), QStringLiteral("N")),
+            required(textOption, QStringLiteral("TEXTO")),
+            cnpjRequired ? required(QStringLiteral("--cnpj"), QStringLiteral("CNPJ"))
+                         : optional(QStringLiteral("--cnpj"), QStringLiteral("CNPJ")),
+            optional(QStringLiteral("--event-folder"), QStringLiteral("FOLDER"), ValueType::Folder),
+            flag(QStringLiteral("--dry-run"))} +
+           connectionOptions();
+}
+
+const CommandRegistration cce({
+    .syntax = {.command = QStringLiteral("dfe event cce"), .options = eventOptions(QStringLiteral("--text"), false)},
+    .run = &runCce,
+});
+
+const CommandRegistration desacordo({
+    .syntax = {.command = QStringLiteral("dfe event desacordo"), .options = eventOptions(QStringLiteral("--obs"), true)},
+    .run = &runDesacordo,
 });
 
 }  // namespace
