@@ -4,6 +4,7 @@
 #include "demo/DemoDbf.h"
 #include "demo/DemoFirebird.h"
 #include "demo/DemoNfceFiles.h"
+#include "demo/DemoSped.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
 
@@ -27,6 +28,7 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
 
     writeDbfTables(driveRoot);
     report << QStringLiteral("DBF tables: %1").arg(QDir(driveRoot).filePath(QStringLiteral("KQ")));
+    writeDemoSpedFile(driveRoot);
 
     const QString database = nfceDatabaseFile(driveRoot);
     if (QFileInfo::exists(database) && options.ifMissing) {
