@@ -5,6 +5,7 @@
 #include "fiscal/fCartaCorrecao.h"
 #include "fiscal/fManCTe.h"
 #include "fiscal/fManMDFE.h"
+#include "taxpayroll/fCalcInss.h"
 #include "xml/fImpXmlNFe_NFCE.h"
 #include "xml/fUnificXml.h"
 #include "xml/fVerifXmlNFe_NFCE.h"
@@ -52,7 +53,8 @@ std::vector<ButtonSpec> buildTable() {
         opens(tool(User, 2, 2, "spManCTe", QStringLiteral("DESACORDO CTE"), LaunchKind::KeptAfterClose),
               window<fiscal::TfrmManCTe>()),
         tool(User, 2, 3, "spCorrProtNFeDBF", QStringLiteral("CORRIGE PROT. NFE - DBF")),
-        tool(User, 3, 1, "spCalcInss", QStringLiteral("CALC. INSS ATUALIZADO")),
+        opens(tool(User, 3, 1, "spCalcInss", QStringLiteral("CALC. INSS ATUALIZADO")),
+              window<taxpayroll::TfrmCalcInss>()),
         opens(tool(User, 3, 2, "spSomaValorXML", QStringLiteral("SOMA VALOR NF XML")),
               window<xml::TfrmVerifXmlNFe_NFCE>()),
         tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
