@@ -6,6 +6,7 @@
 #include "fiscal/fManCTe.h"
 #include "fiscal/fManMDFE.h"
 #include "taxpayroll/fCalcInss.h"
+#include "taxpayroll/fConvSpeed.h"
 #include "xml/fImpXmlNFe_NFCE.h"
 #include "xml/fUnificXml.h"
 #include "xml/fVerifXmlNFe_NFCE.h"
@@ -44,7 +45,8 @@ std::vector<ButtonSpec> buildTable() {
     using enum ButtonPage;
     std::vector<ButtonSpec> table{
         // Page 1: the customers' staff.
-        tool(User, 1, 1, "SpeedButton22", QStringLiteral("SPEED TIRK (AJUSTES)")),
+        opens(tool(User, 1, 1, "SpeedButton22", QStringLiteral("SPEED TIRK (AJUSTES)")),
+              window<taxpayroll::TfrmConvSpeed>()),
         opens(tool(User, 1, 2, "spCartaCorrecao", QStringLiteral("CARTA DE CORREÇÃO")),
               window<fiscal::TfrmCartaCorrecao>()),
         ButtonSpec{User, 1, 3, QStringLiteral("spRemotCliente"), QStringLiteral("ACESSO (CLIENTE)"),
