@@ -1,6 +1,7 @@
 #include "demo/DemoRoot.h"
 
 #include "base/Error.h"
+#include "demo/DemoBem.h"
 #include "demo/DemoDbf.h"
 #include "demo/DemoFirebird.h"
 #include "demo/DemoNfceFiles.h"
@@ -29,6 +30,7 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
     writeDbfTables(driveRoot);
     report << QStringLiteral("DBF tables: %1").arg(QDir(driveRoot).filePath(QStringLiteral("KQ")));
     writeDemoSpedFile(driveRoot);
+    copyBemWorkTable(driveRoot, options.settingsFile);
 
     const QString database = nfceDatabaseFile(driveRoot);
     if (QFileInfo::exists(database) && options.ifMissing) {
