@@ -1,3 +1,4 @@
+#include "BemFixture.h"
 #include "KqcliRun.h"
 #include "TestPaths.h"
 
@@ -152,6 +153,22 @@ private Q_SLOTS:
         const QByteArray text = read(out);
         for (const QByteArray& part : present) QVERIFY2(text.contains(part), part.constData());
         for (const QByteArray& part : absent) QVERIFY2(!text.contains(part), part.constData());
+    }
+
+    // The file of the selected rows, the same bytes the window writes.
+    void bemFile() {
+        kq::test::BemFixture payroll;
+        {
+            kq::dbf::FolderConnection working(kq::dbf::FolderConnection::connectionString(payroll.program));
+            working.open();
+            payroll.importCompany(working);
+            kq::test::BemFixture::completeTwoRows(working);
+        }
+        const KqcliRun run = kqcli({"bem", "--dbf", payroll.program, "--out", path(QStringLiteral("LAYOUT_BEM.CSV"))});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QFile expected(QStringLiteral(KQ_TAXPAYROLL_DATA "/LAYOUT_BEM_two_selected.CSV"));
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QCOMPARE(read(QStringLiteral("LAYOUT_BEM.CSV")), expected.readAll());
     }
 
     void sourceMissing() {

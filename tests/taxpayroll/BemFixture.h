@@ -3,6 +3,7 @@
 #include "demo/DemoDbf.h"
 #include "demo/DemoTableWriter.h"
 #include "dbf/FolderConnection.h"
+#include "taxpayroll/BemImport.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,40 @@ struct BemFixture {
             pay.add({{"CODIGO", row[0]}, {"MESREF", row[1]}, {"TOTPRO", Decimal::fromText(QString::fromLatin1(row[2]))}});
         }
         pay.write();
+    }
+
+    // Imports company 001 into the working table.
+    void importCompany(sql::Connection& working) {
+        dbf::FolderConnection payrollFolder(dbf::FolderConnection::connectionString(payroll));
+        payrollFolder.open();
+        taxpayroll::bem::importEmployees(payrollFolder, working, QStringLiteral("11222333000181"));
+    }
+
+    // Completes and selects ANA (reduction of hours) and ZULEICA (suspension, a salary typed with its mask),
+    // the rows of the hand-written LAYOUT_BEM_two_selected.CSV.
+    static void completeTwoRows(sql::Connection& working) {
+        using taxpayroll::bem::BemRow;
+        const QList<BemRow> imported = taxpayroll::bem::readWorkTable(working);
+        for (BemRow row : imported) {
+            if (row.cod_fun == QLatin1String("00020")) {
+                row.nome_mae = QStringLiteral("MARIA SOUZA");
+                row.t_adesao = QStringLiteral("1");
+                row.d_acordo = QDate(2020, 4, 1);
+                row.perc_redu = QStringLiteral("50");
+                row.t_conta = QStringLiteral("1");
+            } else if (row.cod_fun == QLatin1String("00010")) {
+                row.nome_mae = QStringLiteral("CONCEIÇÃO MARTINS");
+                row.t_adesao = QStringLiteral("2");
+                row.d_acordo = QDate(2020, 4, 15);
+                row.t_conta = QStringLiteral("2");
+                row.ult_sal = QStringLiteral("001.045,00");
+            } else {
+                continue;
+            }
+            row.dias_dur = QStringLiteral("60");
+            row.selecao = QStringLiteral("S");
+            taxpayroll::bem::confirmRow(working, row.cod_fun.toInt(), row);
+        }
     }
 
     struct Employee {

@@ -196,25 +196,7 @@ private Q_SLOTS:
 
     void layoutFileByteForByte() {
         importCompany();
-        const QList<BemRow> imported = readWorkTable(*working_);
-        BemRow ana = rowOf(imported, QStringLiteral("00020"));
-        ana.nome_mae = QStringLiteral("MARIA SOUZA");
-        ana.t_adesao = QStringLiteral("1");
-        ana.d_acordo = QDate(2020, 4, 1);
-        ana.perc_redu = QStringLiteral("50");
-        ana.dias_dur = QStringLiteral("60");
-        ana.t_conta = QStringLiteral("1");
-        ana.selecao = QStringLiteral("S");
-        confirmRow(*working_, 20, ana);
-        BemRow zuleica = rowOf(imported, QStringLiteral("00010"));
-        zuleica.nome_mae = QStringLiteral("CONCEIÇÃO MARTINS");
-        zuleica.t_adesao = QStringLiteral("2");
-        zuleica.d_acordo = QDate(2020, 4, 15);
-        zuleica.dias_dur = QStringLiteral("60");
-        zuleica.t_conta = QStringLiteral("2");
-        zuleica.ult_sal = QStringLiteral("001.045,00");
-        zuleica.selecao = QStringLiteral("S");
-        confirmRow(*working_, 10, zuleica);
+        kq::test::BemFixture::completeTwoRows(*working_);
         const QList<BemRow> rows = readWorkTable(*working_);
         QCOMPARE(layoutFile(rows), expectedFile("LAYOUT_BEM_two_selected.CSV"));
         const QString path = f_->dir.filePath(kLayoutFileName);
