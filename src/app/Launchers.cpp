@@ -7,6 +7,7 @@
 #include "fiscal/fManMDFE.h"
 #include "taxpayroll/fCalcInss.h"
 #include "taxpayroll/fConvSpeed.h"
+#include "taxpayroll/fRHXBEM_Arq.h"
 #include "xml/fImpXmlNFe_NFCE.h"
 #include "xml/fUnificXml.h"
 #include "xml/fVerifXmlNFe_NFCE.h"
@@ -59,7 +60,8 @@ std::vector<ButtonSpec> buildTable() {
               window<taxpayroll::TfrmCalcInss>()),
         opens(tool(User, 3, 2, "spSomaValorXML", QStringLiteral("SOMA VALOR NF XML")),
               window<xml::TfrmVerifXmlNFe_NFCE>()),
-        tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
+        opens(tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
+              window<taxpayroll::TfrmRHXBEM_Arq>()),
         tool(User, 4, 1, "sp_frmCadProdCompl", QStringLiteral("C. CAD. PROD.  [MURVA]")),
         tool(User, 4, 2, "spNFDevolucao", QStringLiteral("GERA NF DEVOLUÇÃO")),
         tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),

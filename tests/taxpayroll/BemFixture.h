@@ -9,7 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-// A payroll folder of company "001" and an empty working table, in a temporary folder:
+// A payroll folder of company "001" and an empty working table, in a temporary folder that stands for drive C
+// (C:\kq\rhx\001, C:\kq\rhx\TAB, the program in "programa"):
 //   ANA PAULA SOUZA (00020): branch without digit, one pay row;
 //   BRUNO LIMA (00030): dismissed; a row without a code;
 //   CARLA DIAS (00040): no documents, no pay;
@@ -18,8 +19,8 @@ namespace kq::test {
 
 struct BemFixture {
     QTemporaryDir dir;
-    QString payroll = dir.filePath(QStringLiteral("rhx/001"));
-    QString companies = dir.filePath(QStringLiteral("rhx/TAB"));
+    QString payroll = dir.filePath(QStringLiteral("kq/rhx/001"));
+    QString companies = dir.filePath(QStringLiteral("kq/rhx/TAB"));
     QString program = dir.filePath(QStringLiteral("programa"));
 
     BemFixture() {
