@@ -29,7 +29,7 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
 
     writeDbfTables(driveRoot);
     report << QStringLiteral("DBF tables: %1").arg(QDir(driveRoot).filePath(QStringLiteral("KQ")));
-    writeDemoSpedFile(driveRoot);
+    writeDemoSped(driveRoot, options.settingsFile);
     copyBemWorkTable(driveRoot, options.settingsFile);
 
     const QString database = nfceDatabaseFile(driveRoot);

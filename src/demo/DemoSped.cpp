@@ -1,6 +1,7 @@
 #include "demo/DemoSped.h"
 
 #include "base/Error.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,6 +91,19 @@ void writeDemoSpedFile(const QString& driveRoot) {
     if (!file.open(QIODevice::WriteOnly) || file.write(fileText()) < 0 || !file.commit()) {
         throw Error(QStringLiteral("could not write %1: %2").arg(path, file.errorString()));
     }
+}
+
+void writeDemoSped(const QString& driveRoot, const QString& settingsFile) {
+    writeDemoSpedFile(driveRoot);
+    if (settingsFile.isEmpty()) return;
+    const QString section = QStringLiteral("BL_0-CONT");
+    settings::IniFile ini(settingsFile);
+    if (ini.sectionExists(section)) return;
+    const std::pair<const char*, const char*> accountant[] = {
+        {"NOME", "CONTADOR DEMO"}, {"CPF", "12345678909"}, {"CRT", "SP123456"}, {"CEP", "01001000"},
+        {"ENDERECO", "RUA DO CONTADOR"}, {"NUMERO", "10"}, {"FONE", "1133335555"},
+        {"EMAIL", "contador@demo.com.br"}, {"COD_CID", "3550308"}};
+    for (const auto& [key, value] : accountant) ini.writeString(section, QString::fromLatin1(key), QString::fromLatin1(value));
 }
 
 }  // namespace kq::demo

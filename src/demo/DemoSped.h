@@ -12,4 +12,9 @@ QString demoSpedFile(const QString& driveRoot);
 // Writes the file (replacing one that is there). Throws kq::Error when it cannot be written.
 void writeDemoSpedFile(const QString& driveRoot);
 
+// The file, and when a settings file is named and holds no accountant yet, the demo's accountant in the
+// complementary data of the generation (section "BL_0-CONT"), so that a generation from the demo file is
+// one the validator accepts.
+void writeDemoSped(const QString& driveRoot, const QString& settingsFile);
+
 }  // namespace kq::demo

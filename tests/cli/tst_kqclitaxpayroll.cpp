@@ -43,11 +43,7 @@ private Q_SLOTS:
               "01_CALC=100\r\n02_CALC=100\r\n03_CALC=100\r\n04_CALC=300\r\n"
               "01_ALIQ=7,5\r\n02_ALIQ=9\r\n03_ALIQ=12\r\n04_ALIQ=14\r\n"
               "02_DEDU=1,5\r\n03_DEDU=7,5\r\n04_DEDU=13,5\r\n");
-        write(QStringLiteral("contador.ini"),
-              "[BL_0-CONT]\r\nNOME=CONTADOR DEMO\r\nCPF=12345678909\r\nCRT=SP123456\r\nCEP=01001000\r\n"
-              "ENDERECO=RUA DO CONTADOR\r\nNUMERO=10\r\nFONE=1133335555\r\nEMAIL=contador@demo.com.br\r\n"
-              "COD_CID=3550308\r\n");
-        const KqcliRun demo = kqcli({"demo", path(QStringLiteral("demo"))});
+        const KqcliRun demo = kqcli({"demo", path(QStringLiteral("demo")), "--settings", path(QStringLiteral("programa.ini"))});
         QVERIFY2(demo.exitCode == 0, qPrintable(demo.err));
     }
 
@@ -85,11 +81,11 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
     }
 
-    // The demo's source generates a file the validator accepts as it is.
+    // The demo's source, with the demo's complementary data, generates a file the validator accepts as it is.
     void demoGenerationPassesTheValidator() {
         const QString out = path(QStringLiteral("contrib.txt"));
         KqcliRun run = kqcli({"sped", "contrib", "--in", demoSped(), "--out", out, "--from", "01/01/2024", "--to",
-                              "31/01/2024", "--settings", path(QStringLiteral("contador.ini"))});
+                              "31/01/2024", "--settings", path(QStringLiteral("programa.ini"))});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         run = kqcli({"sped", "check", out});
         QCOMPARE(run.out, QString());

@@ -26,13 +26,6 @@ QByteArray contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeAccountant(kq::settings::IniFile& ini) {
-    const char* keys[][2] = {{"NOME", "CONTADOR DEMO"}, {"CPF", "12345678909"}, {"CRT", "SP123456"}, {"CEP", "01001000"},
-                             {"ENDERECO", "RUA DO CONTADOR"}, {"NUMERO", "10"}, {"FONE", "1133335555"},
-                             {"EMAIL", "contador@demo.com.br"}, {"COD_CID", "3550308"}};
-    for (const auto& key : keys) ini.writeString("BL_0-CONT", QString::fromLatin1(key[0]), QString::fromLatin1(key[1]));
-}
-
 }  // namespace
 
 // The SPED adjustment window over the demo's EFD ICMS/IPI file, with the program and drive C in a temporary
@@ -116,7 +109,7 @@ private Q_SLOTS:
     }
 
     void generationOfTheDemoFile() {
-        writeAccountant(c_->ini);
+        kq::demo::writeDemoSped(inFolder("c"), c_->ini.path());  // with the demo's accountant
         c_->dialogs.answerOpenFile(source_);
         TfrmConvSpeed w(c_->context);
         control<QLineEdit>(w, "DtRefIni")->setText("01/01/2024");
