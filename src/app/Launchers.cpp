@@ -5,6 +5,9 @@
 #include "fiscal/fCartaCorrecao.h"
 #include "fiscal/fManCTe.h"
 #include "fiscal/fManMDFE.h"
+#include "taxpayroll/fCalcInss.h"
+#include "taxpayroll/fConvSpeed.h"
+#include "taxpayroll/fRHXBEM_Arq.h"
 #include "xml/fImpXmlNFe_NFCE.h"
 #include "xml/fUnificXml.h"
 #include "xml/fVerifXmlNFe_NFCE.h"
@@ -43,7 +46,8 @@ std::vector<ButtonSpec> buildTable() {
     using enum ButtonPage;
     std::vector<ButtonSpec> table{
         // Page 1: the customers' staff.
-        tool(User, 1, 1, "SpeedButton22", QStringLiteral("SPEED TIRK (AJUSTES)")),
+        opens(tool(User, 1, 1, "SpeedButton22", QStringLiteral("SPEED TIRK (AJUSTES)")),
+              window<taxpayroll::TfrmConvSpeed>()),
         opens(tool(User, 1, 2, "spCartaCorrecao", QStringLiteral("CARTA DE CORREÇÃO")),
               window<fiscal::TfrmCartaCorrecao>()),
         ButtonSpec{User, 1, 3, QStringLiteral("spRemotCliente"), QStringLiteral("ACESSO (CLIENTE)"),
@@ -52,10 +56,12 @@ std::vector<ButtonSpec> buildTable() {
         opens(tool(User, 2, 2, "spManCTe", QStringLiteral("DESACORDO CTE"), LaunchKind::KeptAfterClose),
               window<fiscal::TfrmManCTe>()),
         tool(User, 2, 3, "spCorrProtNFeDBF", QStringLiteral("CORRIGE PROT. NFE - DBF")),
-        tool(User, 3, 1, "spCalcInss", QStringLiteral("CALC. INSS ATUALIZADO")),
+        opens(tool(User, 3, 1, "spCalcInss", QStringLiteral("CALC. INSS ATUALIZADO")),
+              window<taxpayroll::TfrmCalcInss>()),
         opens(tool(User, 3, 2, "spSomaValorXML", QStringLiteral("SOMA VALOR NF XML")),
               window<xml::TfrmVerifXmlNFe_NFCE>()),
-        tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
+        opens(tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
+              window<taxpayroll::TfrmRHXBEM_Arq>()),
         tool(User, 4, 1, "sp_frmCadProdCompl", QStringLiteral("C. CAD. PROD.  [MURVA]")),
         tool(User, 4, 2, "spNFDevolucao", QStringLiteral("GERA NF DEVOLUÇÃO")),
         tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),

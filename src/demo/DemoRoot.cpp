@@ -1,9 +1,11 @@
 #include "demo/DemoRoot.h"
 
 #include "base/Error.h"
+#include "demo/DemoBem.h"
 #include "demo/DemoDbf.h"
 #include "demo/DemoFirebird.h"
 #include "demo/DemoNfceFiles.h"
+#include "demo/DemoSped.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
 
@@ -27,6 +29,8 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
 
     writeDbfTables(driveRoot);
     report << QStringLiteral("DBF tables: %1").arg(QDir(driveRoot).filePath(QStringLiteral("KQ")));
+    writeDemoSped(driveRoot, options.settingsFile);
+    copyBemWorkTable(driveRoot, options.settingsFile);
 
     const QString database = nfceDatabaseFile(driveRoot);
     if (QFileInfo::exists(database) && options.ifMissing) {
