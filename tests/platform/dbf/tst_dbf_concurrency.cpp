@@ -136,8 +136,8 @@ private Q_SLOTS:
             QFAIL("the update wrote a locked record");
         } catch (const kq::Error& e) {
             QVERIFY(timer.elapsed() >= 600);
-            QVERIFY2(e.message().contains(QStringLiteral("Record 2 of table ITENS")) &&
-                         e.message().contains(QStringLiteral("locked by another program")),
+            QVERIFY2(e.message().contains(QStringLiteral("O registro 2 da tabela ITENS")) &&
+                         e.message().contains(QStringLiteral("está bloqueado por outro programa")),
                      qPrintable(e.message()));
         }
         // Record 1 was written before record 2 failed: the statement is undone.
@@ -157,7 +157,7 @@ private Q_SLOTS:
             queryText(c, QStringLiteral("SELECT N FROM ITENS"));
             QFAIL("a table in exclusive use was read");
         } catch (const kq::Error& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("exclusive use")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("uso exclusivo")), qPrintable(e.message()));
         }
     }
 };
