@@ -161,10 +161,11 @@ QByteArray DbfTable::lockRecord(quint32 number) {
              QStringLiteral("O registro %1 da tabela %2").arg(number).arg(name_));
         lockedRecords_.insert(number);
     }
-    file_.forgetBuffer();
-    const uchar* r = record(number);
-    if (!r) throw pastEnd(number);
-    QByteArray image(reinterpret_cast<const char*>(r), structure_.recordLength);
+    // Our own queued bytes, or the file's as they are now: read alone, so that the read window (a scan's
+    // large block) is neither dropped nor refilled record by record.
+    const auto queued = queued_.find(number);
+    QByteArray image = queued != queued_.end() ? queued->second : file_.read(offsetOf(number), structure_.recordLength);
+    if (image.size() < structure_.recordLength) throw pastEnd(number);
     statement_.images.try_emplace(number, image);
     if (journal_ && transaction_.images.try_emplace(number, image).second) journal_->noteBefore(fileName_, number, image);
     return image;

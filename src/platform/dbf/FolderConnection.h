@@ -25,7 +25,8 @@ struct FolderOptions {
 // without ".dbf"), deleted records are invisible, writes take the locks the suite's own programs take.
 // A transaction keeps the locks of every record its statements wrote until commit() or rollback(), and
 // notes their before-images in a journal beside the tables, so that a transaction its program never ended
-// is rolled back by the next open of the folder. A statement that fails inside it is undone by itself.
+// is rolled back by the next open of the folder. A statement that fails inside it is undone by itself; a
+// lock that another program keeps past the wait rolls the whole transaction back, and its error says so.
 class FolderConnection : public sql::Connection {
 public:
     explicit FolderConnection(const QString& connectionString = {}, FolderOptions options = {});

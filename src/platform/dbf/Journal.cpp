@@ -58,8 +58,10 @@ void Journal::create() {
 
 void Journal::sync() {
     if (pending_.isEmpty()) return;
-    if (!file_) create();
-    if (file_->write(pending_) != pending_.size() || !osfile::syncToDisk(file_->handle()))
+    const bool made = !file_;
+    if (made) create();
+    if (file_->write(pending_) != pending_.size() || !osfile::syncToDisk(file_->handle()) ||
+        (made && !osfile::syncFolder(folder_)))
         throw Error(QStringLiteral("Não foi possível gravar o diário da transação \"%1\": %2")
                         .arg(file_->fileName(), file_->errorString()));
     pending_.clear();

@@ -7,6 +7,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -16,6 +17,8 @@ namespace kq::dbf::osfile {
 #ifdef Q_OS_WIN
 
 bool syncToDisk(int fd) { return _commit(fd) == 0; }
+
+bool syncFolder(const QString&) { return true; }
 
 bool stillNamed(int fd, const QString& path) {
     BY_HANDLE_FILE_INFORMATION open{}, named{};
@@ -35,6 +38,14 @@ bool syncToDisk(int fd) {
     while (::fsync(fd) != 0)
         if (errno != EINTR) return false;
     return true;
+}
+
+bool syncFolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = syncToDisk(fd);
+    ::close(fd);
+    return ok;
 }
 
 bool stillNamed(int fd, const QString& path) {

@@ -11,22 +11,11 @@
 #include <QTest>
 
 using namespace kq;
+using test::queryText;
 using dbf::FolderConnection;
 using dbf::TableFormat;
 
 namespace {
-
-QString queryText(FolderConnection& c, const QString& statement) {
-    auto rs = c.query(statement, {});
-    sql::Row row;
-    QStringList rows;
-    while (rs->fetch(row)) {
-        QStringList cells;
-        for (const auto& v : row) cells << v.toText();
-        rows << cells.join(u'|');
-    }
-    return rows.join(u';');
-}
 
 // Another program holding a one-byte lock (a classic fcntl lock, as the xBase programs on Linux take) or
 // an exclusive flock (Harbour's exclusive open) on a file until it is killed.

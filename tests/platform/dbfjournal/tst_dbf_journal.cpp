@@ -13,22 +13,11 @@
 #include <functional>
 
 using namespace kq;
+using test::queryText;
 using dbf::FolderConnection;
 namespace journal = dbf::journal;
 
 namespace {
-
-QString queryText(FolderConnection& c, const QString& statement) {
-    auto rs = c.query(statement, {});
-    sql::Row row;
-    QStringList rows;
-    while (rs->fetch(row)) {
-        QStringList cells;
-        for (const auto& v : row) cells << v.toText().trimmed();
-        rows << cells.join(u'|');
-    }
-    return rows.join(u';');
-}
 
 QStringList journals(const QString& folder) {
     return QDir(folder).entryList({QString::fromLatin1(journal::kFilePrefix) + u'*'}, QDir::Files | QDir::Hidden);
