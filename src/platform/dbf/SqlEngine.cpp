@@ -268,6 +268,10 @@ struct SqlEngine::Impl {
 
     void finishHandle(TableHandle* h, bool succeeded) {
         h->finishWrites(succeeded);
+        noteIndexedWrite(h);
+    }
+
+    void noteIndexedWrite(TableHandle* h) {
         if (h->wasWritten() && h->isOpen() && h->table().hasIndexFiles()) indexedWrites.insert(h->name());
     }
 
@@ -284,26 +288,28 @@ struct SqlEngine::Impl {
         try {
             settleTransaction(succeeded);
         } catch (const Error& e) {
-            if (!succeeded) {
-                closeTransaction();
-                throw;
-            }
-            try {
-                settleTransaction(false);
-            } catch (const Error&) {
-                closeTransaction();
-                throw;
-            }
+            if (succeeded) rollBackFailedCommit(e);
             closeTransaction();
-            throw Error(e.message() + QStringLiteral("\nA transação foi desfeita: nada dela foi gravado."));
+            throw;
         }
         closeTransaction();
+    }
+
+    [[noreturn]] void rollBackFailedCommit(const Error& failure) {
+        try {
+            settleTransaction(false);
+        } catch (const Error&) {
+            closeTransaction();
+            throw;
+        }
+        closeTransaction();
+        throw Error(failure.message() + QStringLiteral("\nA transação foi desfeita: nada dela foi gravado."));
     }
 
     void settleTransaction(bool succeeded) {
         for (TableHandle* h : openHandles) {
             h->endTransaction(succeeded);
-            if (h->wasWritten() && h->isOpen() && h->table().hasIndexFiles()) indexedWrites.insert(h->name());
+            noteIndexedWrite(h);
         }
         if (journal) journal->discard();
     }
