@@ -92,7 +92,10 @@ QStringList rollBackAbandonedTransactions(const QString& folder, const TableOpti
                                                      QDir::Files | QDir::Hidden, QDir::Name);
     for (const auto& info : journals) {
         QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) throw notRestored(file.fileName(), file.errorString());
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            if (!file.exists()) continue;  // its transaction ended while the folder was listed
+            throw notRestored(file.fileName(), file.errorString());
+        }
         if (!oslock::tryLockRange(file.handle(), journal::kOwnerLockOffset, 1, true)) continue;  // its owner lives
         if (!osfile::stillNamed(file.handle(), file.fileName())) continue;  // another program rolled it back
         try {
