@@ -119,6 +119,31 @@ void print(const QList<Line>& lines) {
     out().flush();
 }
 
+// The same UPDATE of every product outside a transaction and inside one (its records journaled and the
+// tables made durable at the commit), each the best of three runs.
+void printJournalCost(sql::Connection& ours, const QString& update) {
+    const auto best = [](const std::function<void()>& work) {
+        double fastest = seconds(work);
+        for (int i = 0; i < 2; ++i) fastest = qMin(fastest, seconds(work));
+        return fastest;
+    };
+    const double plain = best([&] { ours.execute(update, {}); });
+    const double journaled = best([&] {
+        ours.beginTransaction();
+        ours.execute(update, {});
+        ours.commit();
+    });
+    const double rolledBack = best([&] {
+        ours.beginTransaction();
+        ours.execute(update, {});
+        ours.rollback();
+    });
+    out() << QString::asprintf("\nUPDATE of every product: %.4f s alone, %.4f s in a committed transaction (%.2fx), "
+                               "%.4f s in a rolled-back one (%.2fx)\n",
+                               plain, journaled, journaled / plain, rolledBack, rolledBack / plain);
+    out().flush();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,6 +265,7 @@ int main(int argc, char** argv) {
         lines << u;
 
         print(lines);
+        printJournalCost(ours, bump);
     } catch (const Error& e) {
         QTextStream(stderr) << e.message() << '\n';
         return 1;

@@ -7,6 +7,8 @@
 #include "settings/IniFile.h"
 #include "settings/ProgramPaths.h"
 
+#include <QTextStream>
+
 namespace kq::cli {
 namespace {
 
@@ -22,6 +24,7 @@ std::unique_ptr<sql::Connection> openDbf(const ConnectionArgs& args) {
                                       settings::app::kDefaultDbfCodePage);
     auto connection = std::make_unique<dbf::FolderConnection>(dbf::FolderConnection::connectionString(args.target), options);
     connection->open();
+    if (const QString notice = connection->recoveryNotice(); !notice.isEmpty()) QTextStream(stderr) << notice << '\n';
     return connection;
 }
 

@@ -80,4 +80,12 @@ QStringList FolderConnection::writtenTablesWithIndexFiles() const {
     return engine_ ? engine_->writtenTablesWithIndexFiles() : QStringList{};
 }
 
+QString FolderConnection::recoveryNotice() const {
+    const QStringList restored = engine_ ? engine_->tablesRestoredOnOpen() : QStringList{};
+    if (restored.isEmpty()) return {};
+    return QStringLiteral("Uma transação interrompida nesta pasta (o programa que a fazia terminou antes de "
+                          "concluí-la) foi desfeita ao abri-la. Tabelas restauradas: %1.")
+        .arg(restored.join(QStringLiteral(", ")));
+}
+
 }  // namespace kq::dbf

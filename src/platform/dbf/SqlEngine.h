@@ -29,6 +29,8 @@ public:
     QStringList tableNames() const;
     std::unique_ptr<sql::ResultSet> openTable(const QString& table);
     QStringList writtenTablesWithIndexFiles() const;
+    // The tables an interrupted transaction had changed, put back when the folder was opened.
+    QStringList tablesRestoredOnOpen() const;
 
     struct Impl;
 
