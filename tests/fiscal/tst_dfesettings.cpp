@@ -1,3 +1,5 @@
+#include "DfeSecretCases.h"
+
 #include "base/Error.h"
 #include "dfe/DfeComponent.h"
 #include "fiscal/DfeConfigure.h"
@@ -15,8 +17,6 @@ using kq::dfe::DfeModel;
 using kq::fiscal::DfeSettingsValues;
 using kq::fiscal::DfeVariant;
 using kq::settings::IniFile;
-
-Q_DECLARE_METATYPE(DfeVariant)
 
 namespace {
 
@@ -342,16 +342,7 @@ private Q_SLOTS:
         QCOMPARE(component.Configuracoes().WebServices.UF, expected);
     }
 
-    void secretsReadClearAndWrittenProtected_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::addColumn<QString>("section");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("control");
-        QTest::newRow("certificate") << DfeVariant::CartaCorrecao << "Certificado" << "Senha" << "edtSenha";
-        QTest::newRow("proxy") << DfeVariant::Manifesto << "Proxy" << "Pass" << "edtProxySenha";
-        QTest::newRow("mail") << DfeVariant::CTe << "Email" << "Pass" << "edtSmtpPass";
-        QTest::newRow("token") << DfeVariant::CartaCorrecao << "Geral" << "Token" << "edtToken";
-    }
+    void secretsReadClearAndWrittenProtected_data() { kq::test::addDfeSecretRows(); }
     void secretsReadClearAndWrittenProtected() {
         QFETCH(DfeVariant, variant);
         QFETCH(QString, section);

@@ -1,3 +1,4 @@
+#include "DfeSecretCases.h"
 #include "ScriptedDialogs.h"
 #include "TestPki.h"
 
@@ -36,8 +37,6 @@ using kq::fiscal::DfeVariant;
 using kq::fiscal::DfeSettingsPanel;
 using kq::settings::IniFile;
 using Kind = kq::test::ScriptedDialogs::Kind;
-
-Q_DECLARE_METATYPE(DfeVariant)
 
 namespace {
 
@@ -366,16 +365,7 @@ private Q_SLOTS:
                  f.programFolder() + QStringLiteral("\\Schemas\\ve200"));
     }
 
-    void secretsProtectedAfterSave_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::addColumn<QString>("section");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("control");
-        QTest::newRow("N certificate") << DfeVariant::CartaCorrecao << "Certificado" << "Senha" << "edtSenha";
-        QTest::newRow("N token") << DfeVariant::CartaCorrecao << "Geral" << "Token" << "edtToken";
-        QTest::newRow("M proxy") << DfeVariant::Manifesto << "Proxy" << "Pass" << "edtProxySenha";
-        QTest::newRow("C mail") << DfeVariant::CTe << "Email" << "Pass" << "edtSmtpPass";
-    }
+    void secretsProtectedAfterSave_data() { kq::test::addDfeSecretRows(); }
     void secretsProtectedAfterSave() {
         QFETCH(DfeVariant, variant);
         QFETCH(QString, section);

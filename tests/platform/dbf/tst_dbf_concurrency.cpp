@@ -1,4 +1,5 @@
 #include "DbfFixtures.h"
+#include "RowsText.h"
 #include "base/Error.h"
 #include "dbf/Bytes.h"
 #include "dbf/FolderConnection.h"
@@ -16,17 +17,7 @@ using dbf::TableFormat;
 
 namespace {
 
-QString queryText(FolderConnection& c, const QString& statement) {
-    auto rs = c.query(statement, {});
-    sql::Row row;
-    QStringList rows;
-    while (rs->fetch(row)) {
-        QStringList cells;
-        for (const auto& v : row) cells << v.toText();
-        rows << cells.join(u'|');
-    }
-    return rows.join(u';');
-}
+QString queryText(FolderConnection& c, const QString& statement) { return test::rowsText(*c.query(statement, {})); }
 
 // Another program holding a one-byte lock (a classic fcntl lock, as the xBase programs on Linux take) or
 // an exclusive flock (Harbour's exclusive open) on a file until it is killed.
