@@ -1,4 +1,4 @@
-#include "DfeSecretCases.h"
+#include "DfeTestRows.h"
 
 #include "base/Error.h"
 #include "dfe/DfeComponent.h"
@@ -55,12 +55,7 @@ private Q_SLOTS:
         qputenv("KQ_SECRET_KEY_FILE", dir_.filePath(QStringLiteral("secret.key")).toLocal8Bit());
     }
 
-    void everyControlHasOneKey_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::newRow("correction letter") << DfeVariant::CartaCorrecao;
-        QTest::newRow("manifest") << DfeVariant::Manifesto;
-        QTest::newRow("CT-e") << DfeVariant::CTe;
-    }
+    void everyControlHasOneKey_data() { kq::test::addDfeVariantRows(); }
     // A control shows one key and a key is stored once, or the panel would lose values between them.
     void everyControlHasOneKey() {
         QFETCH(DfeVariant, variant);

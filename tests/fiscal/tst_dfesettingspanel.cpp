@@ -1,4 +1,4 @@
-#include "DfeSecretCases.h"
+#include "DfeTestRows.h"
 #include "ScriptedDialogs.h"
 #include "TestPki.h"
 
@@ -140,27 +140,15 @@ private Q_SLOTS:
         QCOMPARE(f.find(name) != nullptr, present);
     }
 
-    void passwordsMasked_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("certificate") << DfeVariant::CartaCorrecao << "edtSenha";
-        QTest::newRow("proxy") << DfeVariant::Manifesto << "edtProxySenha";
-        QTest::newRow("mail") << DfeVariant::CTe << "edtSmtpPass";
-        QTest::newRow("token") << DfeVariant::CartaCorrecao << "edtToken";
-    }
+    void passwordsMasked_data() { kq::test::addDfeSecretRows(); }
     void passwordsMasked() {
         QFETCH(DfeVariant, variant);
-        QFETCH(QString, name);
+        QFETCH(QString, control);
         Fixture f(variant);
-        QCOMPARE(f.find<QLineEdit>(name)->echoMode(), QLineEdit::Password);
+        QCOMPARE(f.find<QLineEdit>(control)->echoMode(), QLineEdit::Password);
     }
 
-    void fitsTheLeftSide_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::newRow("N") << DfeVariant::CartaCorrecao;
-        QTest::newRow("M") << DfeVariant::Manifesto;
-        QTest::newRow("C") << DfeVariant::CTe;
-    }
+    void fitsTheLeftSide_data() { kq::test::addDfeVariantRows(); }
     void fitsTheLeftSide() {
         QFETCH(DfeVariant, variant);
         Fixture f(variant);

@@ -8,6 +8,15 @@ Q_DECLARE_METATYPE(kq::fiscal::DfeVariant)
 
 namespace kq::test {
 
+// The three windows that keep fiscal settings, one row each.
+inline void addDfeVariantRows() {
+    using fiscal::DfeVariant;
+    QTest::addColumn<DfeVariant>("variant");
+    QTest::newRow("correction letter") << DfeVariant::CartaCorrecao;
+    QTest::newRow("manifest") << DfeVariant::Manifesto;
+    QTest::newRow("CT-e") << DfeVariant::CTe;
+}
+
 // The secret values of the fiscal settings, one row each: the window that keeps it, its section and key in
 // the settings file and the control that shows it.
 inline void addDfeSecretRows() {
