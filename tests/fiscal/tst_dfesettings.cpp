@@ -1,3 +1,5 @@
+#include "DfeTestRows.h"
+
 #include "base/Error.h"
 #include "dfe/DfeComponent.h"
 #include "fiscal/DfeConfigure.h"
@@ -15,8 +17,6 @@ using kq::dfe::DfeModel;
 using kq::fiscal::DfeSettingsValues;
 using kq::fiscal::DfeVariant;
 using kq::settings::IniFile;
-
-Q_DECLARE_METATYPE(DfeVariant)
 
 namespace {
 
@@ -55,12 +55,7 @@ private Q_SLOTS:
         qputenv("KQ_SECRET_KEY_FILE", dir_.filePath(QStringLiteral("secret.key")).toLocal8Bit());
     }
 
-    void everyControlHasOneKey_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::newRow("correction letter") << DfeVariant::CartaCorrecao;
-        QTest::newRow("manifest") << DfeVariant::Manifesto;
-        QTest::newRow("CT-e") << DfeVariant::CTe;
-    }
+    void everyControlHasOneKey_data() { kq::test::addDfeVariantRows(); }
     // A control shows one key and a key is stored once, or the panel would lose values between them.
     void everyControlHasOneKey() {
         QFETCH(DfeVariant, variant);
@@ -342,16 +337,7 @@ private Q_SLOTS:
         QCOMPARE(component.Configuracoes().WebServices.UF, expected);
     }
 
-    void secretsReadClearAndWrittenProtected_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::addColumn<QString>("section");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("control");
-        QTest::newRow("certificate") << DfeVariant::CartaCorrecao << "Certificado" << "Senha" << "edtSenha";
-        QTest::newRow("proxy") << DfeVariant::Manifesto << "Proxy" << "Pass" << "edtProxySenha";
-        QTest::newRow("mail") << DfeVariant::CTe << "Email" << "Pass" << "edtSmtpPass";
-        QTest::newRow("token") << DfeVariant::CartaCorrecao << "Geral" << "Token" << "edtToken";
-    }
+    void secretsReadClearAndWrittenProtected_data() { kq::test::addDfeSecretRows(); }
     void secretsReadClearAndWrittenProtected() {
         QFETCH(DfeVariant, variant);
         QFETCH(QString, section);

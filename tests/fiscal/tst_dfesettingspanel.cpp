@@ -1,3 +1,4 @@
+#include "DfeTestRows.h"
 #include "ScriptedDialogs.h"
 #include "TestPki.h"
 
@@ -36,8 +37,6 @@ using kq::fiscal::DfeVariant;
 using kq::fiscal::DfeSettingsPanel;
 using kq::settings::IniFile;
 using Kind = kq::test::ScriptedDialogs::Kind;
-
-Q_DECLARE_METATYPE(DfeVariant)
 
 namespace {
 
@@ -141,27 +140,15 @@ private Q_SLOTS:
         QCOMPARE(f.find(name) != nullptr, present);
     }
 
-    void passwordsMasked_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("certificate") << DfeVariant::CartaCorrecao << "edtSenha";
-        QTest::newRow("proxy") << DfeVariant::Manifesto << "edtProxySenha";
-        QTest::newRow("mail") << DfeVariant::CTe << "edtSmtpPass";
-        QTest::newRow("token") << DfeVariant::CartaCorrecao << "edtToken";
-    }
+    void passwordsMasked_data() { kq::test::addDfeSecretRows(); }
     void passwordsMasked() {
         QFETCH(DfeVariant, variant);
-        QFETCH(QString, name);
+        QFETCH(QString, control);
         Fixture f(variant);
-        QCOMPARE(f.find<QLineEdit>(name)->echoMode(), QLineEdit::Password);
+        QCOMPARE(f.find<QLineEdit>(control)->echoMode(), QLineEdit::Password);
     }
 
-    void fitsTheLeftSide_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::newRow("N") << DfeVariant::CartaCorrecao;
-        QTest::newRow("M") << DfeVariant::Manifesto;
-        QTest::newRow("C") << DfeVariant::CTe;
-    }
+    void fitsTheLeftSide_data() { kq::test::addDfeVariantRows(); }
     void fitsTheLeftSide() {
         QFETCH(DfeVariant, variant);
         Fixture f(variant);
@@ -366,16 +353,7 @@ private Q_SLOTS:
                  f.programFolder() + QStringLiteral("\\Schemas\\ve200"));
     }
 
-    void secretsProtectedAfterSave_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::addColumn<QString>("section");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("control");
-        QTest::newRow("N certificate") << DfeVariant::CartaCorrecao << "Certificado" << "Senha" << "edtSenha";
-        QTest::newRow("N token") << DfeVariant::CartaCorrecao << "Geral" << "Token" << "edtToken";
-        QTest::newRow("M proxy") << DfeVariant::Manifesto << "Proxy" << "Pass" << "edtProxySenha";
-        QTest::newRow("C mail") << DfeVariant::CTe << "Email" << "Pass" << "edtSmtpPass";
-    }
+    void secretsProtectedAfterSave_data() { kq::test::addDfeSecretRows(); }
     void secretsProtectedAfterSave() {
         QFETCH(DfeVariant, variant);
         QFETCH(QString, section);

@@ -1,4 +1,5 @@
 #include "DbfFixtures.h"
+#include "RowsText.h"
 #include "base/Error.h"
 #include "dbf/Bytes.h"
 #include "dbf/FolderConnection.h"
