@@ -339,18 +339,48 @@ private Q_SLOTS:
         Fixture f(DfeVariant::CartaCorrecao);
         f.ini->writeString(QStringLiteral("Geral"), QStringLiteral("PathSchemas"), QStringLiteral("D:\\Schemas"));
         f.panel->openWithSettings();
-        QCOMPARE(f.component->Configuracoes().Arquivos.PathSchemas, f.programFolder() + QStringLiteral("\\Schemas\\NFe"));
+        QCOMPARE(f.component->Configuracoes().Arquivos.PathSchemas, f.programFolder() + QStringLiteral("/Schemas/NFe"));
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("edtPathSchemas"))->text(), QStringLiteral("D:\\Schemas"));
         f.save();
         QCOMPARE(f.component->Configuracoes().Arquivos.PathSchemas, QStringLiteral("D:\\Schemas"));
     }
 
+    // The default folders are built under the program folder in its own form ("/" throughout off Windows), and
+    // stay so once saved and read back.
     void defaultFoldersFromProgramFolder() {
         Fixture f(DfeVariant::CartaCorrecao);
         f.panel->openWithSettings();
-        QCOMPARE(f.find<QLineEdit>(QStringLiteral("edtPathLogs"))->text(), f.programFolder() + QStringLiteral("\\Logs"));
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("edtPathLogs"))->text(), f.programFolder() + QStringLiteral("/Logs"));
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("edtPathSchemas"))->text(),
-                 f.programFolder() + QStringLiteral("\\Schemas\\ve200"));
+                 f.programFolder() + QStringLiteral("/Schemas/ve200"));
+        f.save();
+        QCOMPARE(f.ini->readString(QStringLiteral("Geral"), QStringLiteral("PathSchemas"), QString()),
+                 f.programFolder() + QStringLiteral("/Schemas/ve200"));
+        QVERIFY(!f.fileBytes().contains('\\'));
+    }
+
+    // A version position the correction letter saved that the CT-e list does not have: the CT-e window shows
+    // its own default version, and its schema folder follows it.
+    void versionOfAnotherWindowsList() {
+        Fixture letter(DfeVariant::CartaCorrecao);
+        letter.ini->writeInteger(QStringLiteral("Geral"), QStringLiteral("VersaoDF"), 3);
+        letter.panel->openWithSettings();
+        QCOMPARE(letter.find<QComboBox>(QStringLiteral("cbVersaoDF"))->currentText(), QStringLiteral("ve400"));
+        letter.save();
+        const QByteArray saved = letter.fileBytes();
+
+        Fixture cte(DfeVariant::CTe);
+        QFile out(cte.ini->path());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(saved);
+        out.close();
+        cte.ini->deleteKey(QStringLiteral("Geral"), QStringLiteral("PathSchemas"));
+        cte.panel->openWithSettings();
+        const auto* version = cte.find<QComboBox>(QStringLiteral("cbVersaoDF"));
+        QCOMPARE(version->currentIndex(), 0);
+        QCOMPARE(cte.find<QLineEdit>(QStringLiteral("edtPathSchemas"))->text(),
+                 cte.programFolder() + QStringLiteral("/Schemas/") + version->currentText());
+        QVERIFY(cte.dialogs.shown().isEmpty());
     }
 
     void secretsProtectedAfterSave_data() { kq::test::addDfeSecretRows(); }
