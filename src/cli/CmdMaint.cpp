@@ -3,7 +3,6 @@
 #include "Command.h"
 #include "ConnectionArgs.h"
 
-#include "dbf/FolderConnection.h"
 #include "maintenance/BalanceReprocessing.h"
 #include "maintenance/DuplicateProducts.h"
 #include "maintenance/ImportedNotes.h"
@@ -23,8 +22,6 @@ std::unique_ptr<sql::Connection> openFolder(const Arguments& args) {
     target.target = args.value(kDbf);
     return openConnection(target);
 }
-
-dbf::FolderConnection& folderOf(sql::Connection& connection) { return dynamic_cast<dbf::FolderConnection&>(connection); }
 
 int printed(const RunCounts& counts, const QString& closing) {
     out() << "lidos: " << counts.read << "\ngravados: " << counts.written << "\n";
@@ -46,14 +43,11 @@ int runNotesImported(const Arguments& args) {
 }
 
 int runCopyTable(const Arguments& args) {
-    const auto connection = openFolder(args);
-    return printed(maintenance::copyIntoUpdateTable(folderOf(*connection), args.operand()), maintenance::kCopyDone);
+    return printed(maintenance::copyIntoUpdateTable(*openFolder(args), args.operand()), maintenance::kCopyDone);
 }
 
 int runInventorySequence(const Arguments& args) {
-    const auto connection = openFolder(args);
-    return printed(maintenance::adjustInventorySequence(folderOf(*connection), args.operand()),
-                   maintenance::kInventoryDone);
+    return printed(maintenance::adjustInventorySequence(*openFolder(args), args.operand()), maintenance::kInventoryDone);
 }
 
 Syntax maintSyntax(const QString& command, const QString& operand = {}) {

@@ -1,6 +1,6 @@
 #include "maintenance/InventorySequence.h"
 
-#include "dbf/FolderConnection.h"
+#include "sql/Connection.h"
 #include "maintenance/TableNames.h"
 
 namespace kq::maintenance {
@@ -17,7 +17,7 @@ QList<sql::Value> descriptions(sql::Connection& connection, const QString& table
 
 }  // namespace
 
-RunCounts adjustInventorySequence(dbf::FolderConnection& connection, const QString& walked, const Progress& progress) {
+RunCounts adjustInventorySequence(sql::Connection& connection, const QString& walked, const Progress& progress) {
     const QString table = requireFolderTable(connection, walked);
     RunCounts counts;
     sql::Transaction transaction(connection);

@@ -2,8 +2,8 @@
 
 #include "maintenance/RunCounts.h"
 
-namespace kq::dbf {
-class FolderConnection;
+namespace kq::sql {
+class Connection;
 }
 
 namespace kq::maintenance {
@@ -12,7 +12,7 @@ namespace kq::maintenance {
 // numbering its rows from 1, and sets "codin" of every "arq_inv" row with the walked row's "disc" to the
 // number as text; a "disc" met again takes the later number. One transaction: a failure changes nothing.
 // `read` counts the walked rows, `written` the "arq_inv" rows updated (a row again for each number it took).
-RunCounts adjustInventorySequence(dbf::FolderConnection& connection, const QString& walked,
+RunCounts adjustInventorySequence(sql::Connection& connection, const QString& walked,
                                   const Progress& progress = {});
 
 inline const QString kInventoryNoFile = QStringLiteral("Informe nome do Arquivo");

@@ -2,7 +2,7 @@
 
 #include "base/Error.h"
 #include "dbf/DbfTable.h"
-#include "dbf/FolderConnection.h"
+#include "sql/Connection.h"
 #include "maintenance/CopyValue.h"
 #include "maintenance/TableNames.h"
 
@@ -12,9 +12,10 @@ namespace kq::maintenance {
 namespace {
 
 // The fields of the update table as its header declares them.
-QList<TargetField> updateTableFields(const dbf::FolderConnection& connection, const QString& table) {
+QList<TargetField> updateTableFields(const sql::Connection& connection, const QString& table) {
+    const QString folder = dbfFolder(connection);
     const QString fileName = table + QStringLiteral(".ATU");
-    for (const QFileInfo& file : QDir(connection.folder()).entryInfoList(QDir::Files)) {
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
         if (file.fileName().compare(fileName, Qt::CaseInsensitive) != 0) continue;
         dbf::DbfTable header(file.absoluteFilePath(), fileName, {});
         QList<TargetField> fields;
@@ -22,7 +23,7 @@ QList<TargetField> updateTableFields(const dbf::FolderConnection& connection, co
         return fields;
     }
     throw Error(QStringLiteral("TABELA DE ATUALIZAÇÃO %1 NÃO ENCONTRADA NA PASTA %2; NADA FOI COPIADO")
-                    .arg(fileName, connection.folder()));
+                    .arg(fileName, folder));
 }
 
 struct Plan {
@@ -72,7 +73,7 @@ int sourceRowCount(sql::Connection& connection, const QString& table) {
 
 }  // namespace
 
-RunCounts copyIntoUpdateTable(dbf::FolderConnection& connection, const QString& typed, const Progress& progress) {
+RunCounts copyIntoUpdateTable(sql::Connection& connection, const QString& typed, const Progress& progress) {
     // The name was checked as a plain table name of the folder before it reaches a statement.
     const QString table = requireFolderTable(connection, typed);
     const QList<TargetField> fields = updateTableFields(connection, table);

@@ -2,8 +2,8 @@
 
 #include "maintenance/RunCounts.h"
 
-namespace kq::dbf {
-class FolderConnection;
+namespace kq::sql {
+class Connection;
 }
 
 namespace kq::maintenance {
@@ -13,7 +13,7 @@ namespace kq::maintenance {
 // field of its name (see copiedValue). Checked before anything is written: the update table exists and the
 // source has all its fields. One transaction: a value that does not fit its field stops the copy naming
 // table, field and record, and nothing of the copy stays. `read` counts source rows, `written` rows inserted.
-RunCounts copyIntoUpdateTable(dbf::FolderConnection& connection, const QString& typed, const Progress& progress = {});
+RunCounts copyIntoUpdateTable(sql::Connection& connection, const QString& typed, const Progress& progress = {});
 
 inline const QString kCopyAskTitle = QStringLiteral("INFORME NOME DA TABELA:");
 inline const QString kCopyDone = QStringLiteral("COPIA CONCLUIDA");
