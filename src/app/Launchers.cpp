@@ -5,6 +5,9 @@
 #include "fiscal/fCartaCorrecao.h"
 #include "fiscal/fManCTe.h"
 #include "fiscal/fManMDFE.h"
+#include "maintenance/MainCommands.h"
+#include "maintenance/fAjSeqInv.h"
+#include "maintenance/fReprocessaProd.h"
 #include "xml/fImpXmlNFe_NFCE.h"
 #include "xml/fUnificXml.h"
 #include "xml/fVerifXmlNFe_NFCE.h"
@@ -22,6 +25,11 @@ ToolFactory window() {
 
 ButtonSpec opens(ButtonSpec entry, ToolFactory factory) {
     entry.factory = std::move(factory);
+    return entry;
+}
+
+ButtonSpec runs(ButtonSpec entry, ToolCommand command) {
+    entry.command = std::move(command);
     return entry;
 }
 
@@ -58,7 +66,8 @@ std::vector<ButtonSpec> buildTable() {
         tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
         tool(User, 4, 1, "sp_frmCadProdCompl", QStringLiteral("C. CAD. PROD.  [MURVA]")),
         tool(User, 4, 2, "spNFDevolucao", QStringLiteral("GERA NF DEVOLUÇÃO")),
-        tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),
+        opens(tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),
+              window<maintenance::TfrmAjSeqInv>()),
         tool(User, 5, 1, "spAlteraCST_CFOP", QStringLiteral("ALTERAR ITENS ENTRADA")),
 
         // Page 2: the support staff.
@@ -70,14 +79,17 @@ std::vector<ButtonSpec> buildTable() {
               window<consoles::TfrmConsoleFDB>()),
         builtin(Support, 2, 1, "spMigra", QStringLiteral("MIGRA SISTEMAS")),
         tool(Support, 2, 2, "spXlsPaises", QStringLiteral("XLS P/ PAISES.DBF")),
-        tool(Support, 2, 3, "spverifProdDupli", QStringLiteral("VERIF. PRODUTOS DUP.")),
+        runs(tool(Support, 2, 3, "spverifProdDupli", QStringLiteral("VERIF. PRODUTOS DUP.")),
+             &maintenance::pExcluiProdDuplicados),
         tool(Support, 3, 1, "spCMImpXls", QStringLiteral("CM - IMPORTAR XLS")),
         opens(tool(Support, 3, 2, "spImpXML", QStringLiteral("IMP. XML NFCE")), window<xml::TfrmImpXmlNFe_NFCE>()),
         opens(tool(Support, 3, 3, "spUnficXml", QStringLiteral("UNIF. XML UNICA PASTA")), window<xml::TfrmUnificXml>()),
         tool(Support, 4, 1, "SpeedButton44", QStringLiteral("FILANCA NÃO GERADOS")),
-        tool(Support, 4, 2, "spAtNotasImportacaoXML", QStringLiteral("AJ. NOTAS IMP. XML")),
-        tool(Support, 4, 3, "spCopiaDBF", QStringLiteral("COPIA TABELA DBF")),
-        tool(Support, 5, 1, "spSaldoProdRep", QStringLiteral("REP. SALDO PRODUTO")),
+        runs(tool(Support, 4, 2, "spAtNotasImportacaoXML", QStringLiteral("AJ. NOTAS IMP. XML")),
+             &maintenance::spAtNotasImportacaoXMLClick),
+        runs(tool(Support, 4, 3, "spCopiaDBF", QStringLiteral("COPIA TABELA DBF")), &maintenance::spCopiaDBFClick),
+        opens(tool(Support, 5, 1, "spSaldoProdRep", QStringLiteral("REP. SALDO PRODUTO")),
+              window<maintenance::TfrmReprocessaProd>()),
         tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")),
         loginFileOnly(tool(Support, 7, 3, "spRegDelphiXHarbour", QStringLiteral("AMBIENTE XHARBOUR"))),
         loginFileOnly(builtin(Support, 8, 1, "spTaskBar", QStringLiteral("ESCONDER (TASK BAR)"))),
