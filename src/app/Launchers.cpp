@@ -7,6 +7,7 @@
 #include "fiscal/fManMDFE.h"
 #include "maintenance/MainCommands.h"
 #include "maintenance/fAjSeqInv.h"
+#include "maintenance/fFilancaNaoGerado.h"
 #include "maintenance/fReprocessaProd.h"
 #include "xml/fImpXmlNFe_NFCE.h"
 #include "xml/fUnificXml.h"
@@ -84,7 +85,8 @@ std::vector<ButtonSpec> buildTable() {
         tool(Support, 3, 1, "spCMImpXls", QStringLiteral("CM - IMPORTAR XLS")),
         opens(tool(Support, 3, 2, "spImpXML", QStringLiteral("IMP. XML NFCE")), window<xml::TfrmImpXmlNFe_NFCE>()),
         opens(tool(Support, 3, 3, "spUnficXml", QStringLiteral("UNIF. XML UNICA PASTA")), window<xml::TfrmUnificXml>()),
-        tool(Support, 4, 1, "SpeedButton44", QStringLiteral("FILANCA NÃO GERADOS")),
+        opens(tool(Support, 4, 1, "SpeedButton44", QStringLiteral("FILANCA NÃO GERADOS")),
+              window<maintenance::TfrmFilancaNaoGerado>()),
         runs(tool(Support, 4, 2, "spAtNotasImportacaoXML", QStringLiteral("AJ. NOTAS IMP. XML")),
              &maintenance::spAtNotasImportacaoXMLClick),
         runs(tool(Support, 4, 3, "spCopiaDBF", QStringLiteral("COPIA TABELA DBF")), &maintenance::spCopiaDBFClick),

@@ -3,10 +3,14 @@
 #include "Command.h"
 #include "ConnectionArgs.h"
 
+#include "base/Error.h"
+#include "base/ValueText.h"
+
 #include "maintenance/BalanceReprocessing.h"
 #include "maintenance/DuplicateProducts.h"
 #include "maintenance/ImportedNotes.h"
 #include "maintenance/InventorySequence.h"
+#include "maintenance/MovementRegeneration.h"
 #include "maintenance/TableCopy.h"
 
 namespace kq::cli {
@@ -50,11 +54,30 @@ int runInventorySequence(const Arguments& args) {
     return printed(maintenance::adjustInventorySequence(*openFolder(args), args.operand()), maintenance::kInventoryDone);
 }
 
+int runFilanca(const Arguments& args) {
+    QDate from;
+    if (args.has(QStringLiteral("--from"))) {
+        const auto date = text::parseDate(args.value(QStringLiteral("--from")));
+        if (!date) throw Error(QStringLiteral("--from: \"%1\" não é uma data DD/MM/AAAA").arg(args.value(QStringLiteral("--from"))));
+        from = *date;
+    }
+    const auto kind = args.has(QStringLiteral("--entries")) ? maintenance::InvoiceKind::Entries : maintenance::InvoiceKind::Exits;
+    return printed(maintenance::regenerateMovements(*openFolder(args), kind, from), maintenance::kRegenerationDone);
+}
+
 Syntax maintSyntax(const QString& command, const QString& operand = {}) {
     return {.command = QStringLiteral("maint ") + command,
             .options = {{.name = kDbf, .valueName = QStringLiteral("FOLDER"), .type = ValueType::Folder, .required = true}},
             .operands = operand.isEmpty() ? Operands::None : Operands::One,
             .operandName = operand};
+}
+
+Syntax filancaSyntax() {
+    Syntax syntax = maintSyntax(QStringLiteral("filanca"));
+    syntax.options += {{.name = QStringLiteral("--entries"), .kind = OptionKind::Flag, .required = true, .group = QStringLiteral("kind")},
+                       {.name = QStringLiteral("--exits"), .kind = OptionKind::Flag, .group = QStringLiteral("kind")},
+                       {.name = QStringLiteral("--from"), .valueName = QStringLiteral("DD/MM/YYYY")}};
+    return syntax;
 }
 
 const CommandRegistration balance({.syntax = maintSyntax(QStringLiteral("balance")), .run = &runBalance});
@@ -64,6 +87,7 @@ const CommandRegistration copyTable({.syntax = maintSyntax(QStringLiteral("copy-
                                      .run = &runCopyTable});
 const CommandRegistration inventorySeq({.syntax = maintSyntax(QStringLiteral("inventory-seq"), QStringLiteral("TABLE")),
                                         .run = &runInventorySequence});
+const CommandRegistration filanca({.syntax = filancaSyntax(), .run = &runFilanca});
 
 }  // namespace
 }  // namespace kq::cli

@@ -6,6 +6,7 @@
 #include "ui/ToolContext.h"
 #include "ui/WindowFrame.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,11 +17,14 @@ RunWindow::RunWindow(ui::ToolContext& context, QWidget* parent, const QString& t
     ui::centreOver(*this, parent);
 }
 
-QPushButton* RunWindow::addRunButtons(const QString& objectName, const QString& caption) {
+QPushButton* RunWindow::addRunButtons(const QString& objectName, const QString& caption,
+                                      std::initializer_list<QWidget*> others) {
     progress_ = ui::ProgressRow(column_, this);
     action_ = ui::button(objectName, caption, this);
     btFechar = ui::button(QStringLiteral("btFechar"), QStringLiteral("FECHAR"), this);
-    ui::addButtonRow(column_, {action_, btFechar});
+    QHBoxLayout* row = ui::addButtonRow(column_, {action_});
+    for (QWidget* other : others) row->addWidget(other);
+    row->addWidget(btFechar);
     ui::connectGuarded(btFechar, &QPushButton::clicked, this, context_.dialogs, [this] { reject(); });
     return action_;
 }

@@ -23,8 +23,10 @@ protected:
 
     // The column the window adds its fields to, above the progress row.
     QVBoxLayout* fields() const { return column_; }
-    // Adds the progress row and the buttons; the run's button is answered, "FECHAR" closes the window.
-    QPushButton* addRunButtons(const QString& objectName, const QString& caption);
+    // Adds the progress row and the buttons: the run's, `others`, then "FECHAR", which closes the window.
+    // Answers the run's button.
+    QPushButton* addRunButtons(const QString& objectName, const QString& caption,
+                               std::initializer_list<QWidget*> others = {});
     // Runs `run` with the window's controls held and its progress shown, the window kept painted.
     void runCounted(const std::function<void(const Progress&)>& run);
 

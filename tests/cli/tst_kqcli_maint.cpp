@@ -23,7 +23,11 @@ class TestKqcliMaint : public QObject {
                      {product("1", 2020, "X"), product("1", 2021, "X"), product("2", 2021, "Y")});
         folder.write(QStringLiteral("FILANCA"), stock::movements(),
                      {{{QStringLiteral("CODIG"), "1"}, {QStringLiteral("OPERA"), "E"}, {QStringLiteral("QUANT"), 5}}});
-        folder.write(QStringLiteral("ARQ_ENT1"), stock::invoiceItems(), {{{QStringLiteral("NR_NF"), "9"}}});
+        const Row invoiceItem{{QStringLiteral("NR_NF"), "9"}, {QStringLiteral("CODIG"), "1"}, {QStringLiteral("DTEN"), QDate(2024, 1, 1)}};
+        folder.write(QStringLiteral("ARQ_ENT1"), stock::invoiceItems(), {invoiceItem});
+        folder.write(QStringLiteral("ARQ_SAI1"), stock::invoiceItems(), {invoiceItem});
+        folder.write(QStringLiteral("arq_ent"), stock::invoiceHeaders(), {});
+        folder.write(QStringLiteral("arq_sai"), stock::invoiceHeaders(), {});
         folder.write(QStringLiteral("arq_inv"), QStringLiteral("DISC C40, CODIN C6"), {{{QStringLiteral("DISC"), "A"}}});
         folder.write(QStringLiteral("ORDEM"), QStringLiteral("DISC C40"), {{{QStringLiteral("DISC"), "A"}}});
         kq::dbf::createTable(folder.file(QStringLiteral("ORDEM.ATU")), kq::dbf::TableFormat::DBase3,
@@ -51,6 +55,13 @@ private Q_SLOTS:
                                             << "ATUALIZADO COM SUCESSO!";
         QTest::newRow("table name with a path") << QStringList{"inventory-seq", "../ORDEM"} << 1 << ""
                                                 << "NOME DE TABELA INVÁLIDO";
+        QTest::newRow("filanca entries") << QStringList{"filanca", "--entries"} << 0 << "lidos: 1\ngravados: 1\n"
+                                         << "PROCESSO FINALIZADO!";
+        QTest::newRow("filanca from a later date") << QStringList{"filanca", "--exits", "--from", "02/01/2024"} << 0
+                                                   << "lidos: 0\ngravados: 0\n" << "PROCESSO FINALIZADO!";
+        QTest::newRow("filanca kind missing") << QStringList{"filanca"} << 1 << "" << "--entries";
+        QTest::newRow("filanca bad date") << QStringList{"filanca", "--exits", "--from", "31/02/2024"} << 1 << ""
+                                          << "não é uma data";
         QTest::newRow("table operand missing") << QStringList{"copy-table"} << 1 << "" << "usage: kqcli maint copy-table";
     }
     void commands() {

@@ -6,10 +6,13 @@
 #include "demo/DemoStockLayouts.h"
 #include "maintenance/MainCommands.h"
 #include "maintenance/fAjSeqInv.h"
+#include "maintenance/fFilancaNaoGerado.h"
 #include "maintenance/fReprocessaProd.h"
 #include "settings/IniFile.h"
+#include "ui/MaskedDateEdit.h"
 #include "ui/ToolContext.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -54,6 +57,9 @@ private Q_SLOTS:
         folder_->write(QStringLiteral("ORDEM"), QStringLiteral("DISC C40"), {{{QStringLiteral("DISC"), "A"}}});
         kq::dbf::createTable(folder_->file(QStringLiteral("ORDEM.ATU")), kq::dbf::TableFormat::DBase3,
                              kq::demo::fieldSpecs(QStringLiteral("DISC C40")), 0x03);
+        folder_->write(QStringLiteral("ARQ_SAI1"), stock::invoiceItems(),
+                       {{{QStringLiteral("NR_NF"), "7"}, {QStringLiteral("CODIG"), "2"}, {QStringLiteral("DTEN"), QDate(2024, 5, 6)}}});
+        folder_->write(QStringLiteral("arq_sai"), stock::invoiceHeaders(), {{{QStringLiteral("NR_NF"), "7"}}});
         db_ = folder_->connect();
         ini_ = std::make_unique<kq::settings::IniFile>(folder_->file(QStringLiteral("zeZuzurivedaz.ini")));
         dialogs_ = std::make_unique<ScriptedDialogs>();
@@ -102,6 +108,45 @@ private Q_SLOTS:
         QVERIFY2(dialogs_->messages().first().startsWith(message), qPrintable(dialogs_->messages().first()));
         if (typed.trimmed().isEmpty()) QCOMPARE(window.focusWidget(), field);
         QCOMPARE(column(read(QStringLiteral("arq_inv.dbf")), QStringLiteral("CODIN")), codin);
+    }
+
+    // The boxes exclude each other once clicked; neither ticked, or a date half typed, stops the run.
+    void filancaWindow_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("codes");
+        QTest::newRow("no kind") << QStringList{} << "" << "DEVE ESCOLHER ENTRADA OU SAIDA" << "1|1";
+        QTest::newRow("exits") << QStringList{"chEntrada", "chSaida"} << "" << "PROCESSO FINALIZADO!" << "1|1|2";
+        QTest::newRow("exits from a later date") << QStringList{"chSaida"} << "07052024" << "PROCESSO FINALIZADO!" << "1|1";
+        QTest::newRow("date half typed") << QStringList{"chSaida"} << "0705" << "\"07/05/    \" NÃO É UMA DATA VÁLIDA"
+                                         << "1|1";
+    }
+    void filancaWindow() {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, date);
+        QFETCH(QString, message);
+        QFETCH(QString, codes);
+        kq::maintenance::TfrmFilancaNaoGerado window(*context_);
+        window.show();
+        auto* entries = kq::test::control<QCheckBox>(window, "chEntrada");
+        auto* exits = kq::test::control<QCheckBox>(window, "chSaida");
+        QVERIFY(!entries->isChecked() && !exits->isChecked());
+        for (const QString& box : clicks) {
+            QTest::mouseClick(kq::test::control<QCheckBox>(window, box), Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(entries->isChecked(), box == QStringLiteral("chEntrada"));
+            QCOMPARE(exits->isChecked(), box == QStringLiteral("chSaida"));
+        }
+        auto* field = kq::test::control<QLineEdit>(window, "edDtInicial");
+        field->setFocus();
+        field->home(false);
+        QTest::keyClicks(field, date);
+        kq::test::click(window, "btGerar");
+        QCOMPARE(dialogs_->messages().size(), 1);
+        QVERIFY2(dialogs_->messages().first().contains(message), qPrintable(dialogs_->messages().first()));
+        QCOMPARE(column(read(QStringLiteral("FILANCA.dbf")), QStringLiteral("CODIG")), codes);
+        kq::test::click(window, "btLimpar");
+        QVERIFY(!kq::test::control<kq::ui::MaskedDateEdit>(window, "edDtInicial")->date());
     }
 
     void duplicatesCommand() {
