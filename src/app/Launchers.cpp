@@ -92,7 +92,7 @@ std::vector<ButtonSpec> buildTable() {
         runs(tool(Support, 4, 3, "spCopiaDBF", QStringLiteral("COPIA TABELA DBF")), &maintenance::spCopiaDBFClick),
         opens(tool(Support, 5, 1, "spSaldoProdRep", QStringLiteral("REP. SALDO PRODUTO")),
               window<maintenance::TfrmReprocessaProd>()),
-        tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")),
+        runs(tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")), &maintenance::pAtualizaCEST),
         loginFileOnly(tool(Support, 7, 3, "spRegDelphiXHarbour", QStringLiteral("AMBIENTE XHARBOUR"))),
         loginFileOnly(builtin(Support, 8, 1, "spTaskBar", QStringLiteral("ESCONDER (TASK BAR)"))),
         loginFileOnly(tool(Support, 8, 3, "spGeradoVersao", QStringLiteral("GERADOR DE VERSÕES"), LaunchKind::Guarded)),

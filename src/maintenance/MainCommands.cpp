@@ -1,5 +1,6 @@
 #include "maintenance/MainCommands.h"
 
+#include "maintenance/CestUpdate.h"
 #include "maintenance/CommandProgress.h"
 #include "maintenance/DuplicateProducts.h"
 #include "maintenance/ImportedNotes.h"
@@ -8,6 +9,15 @@
 #include "ui/ToolContext.h"
 
 namespace kq::maintenance {
+
+void pAtualizaCEST(QWidget*, ui::ToolContext& context) {
+    ui::Dialogs& dialogs = context.dialogs;
+    const CestQuestions questions{
+        .tell = [&](const QString& text) { dialogs.information(text); },
+        .ask = [&](const QString& prompt, const QString& current) { return dialogs.input(kCestTitle, prompt, current); }};
+    updateCestByNcm(context.conexFDB, questions);
+    dialogs.information(kCestDone);
+}
 
 void pExcluiProdDuplicados(QWidget* owner, ui::ToolContext& context) {
     {

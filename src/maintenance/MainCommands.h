@@ -10,6 +10,8 @@ struct ToolContext;
 // message box.
 namespace kq::maintenance {
 
+// "AT. CEST PELO NCM (FDB)", on the main window's Firebird connection; asks for the CEST codes it lacks.
+void pAtualizaCEST(QWidget* owner, ui::ToolContext& context);
 // "VERIF. PRODUTOS DUP."
 void pExcluiProdDuplicados(QWidget* owner, ui::ToolContext& context);
 // "COPIA TABELA DBF": asks the table's name; cancelling ends the command.
