@@ -5,6 +5,10 @@
 #include "fiscal/fCartaCorrecao.h"
 #include "fiscal/fManCTe.h"
 #include "fiscal/fManMDFE.h"
+#include "maintenance/MainCommands.h"
+#include "maintenance/fAjSeqInv.h"
+#include "maintenance/fFilancaNaoGerado.h"
+#include "maintenance/fReprocessaProd.h"
 #include "taxpayroll/fCalcInss.h"
 #include "taxpayroll/fConvSpeed.h"
 #include "taxpayroll/fRHXBEM_Arq.h"
@@ -25,6 +29,11 @@ ToolFactory window() {
 
 ButtonSpec opens(ButtonSpec entry, ToolFactory factory) {
     entry.factory = std::move(factory);
+    return entry;
+}
+
+ButtonSpec runs(ButtonSpec entry, ToolCommand command) {
+    entry.command = std::move(command);
     return entry;
 }
 
@@ -64,7 +73,8 @@ std::vector<ButtonSpec> buildTable() {
               window<taxpayroll::TfrmRHXBEM_Arq>()),
         tool(User, 4, 1, "sp_frmCadProdCompl", QStringLiteral("C. CAD. PROD.  [MURVA]")),
         tool(User, 4, 2, "spNFDevolucao", QStringLiteral("GERA NF DEVOLUÇÃO")),
-        tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),
+        opens(tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),
+              window<maintenance::TfrmAjSeqInv>()),
         tool(User, 5, 1, "spAlteraCST_CFOP", QStringLiteral("ALTERAR ITENS ENTRADA")),
 
         // Page 2: the support staff.
@@ -76,15 +86,19 @@ std::vector<ButtonSpec> buildTable() {
               window<consoles::TfrmConsoleFDB>()),
         builtin(Support, 2, 1, "spMigra", QStringLiteral("MIGRA SISTEMAS")),
         tool(Support, 2, 2, "spXlsPaises", QStringLiteral("XLS P/ PAISES.DBF")),
-        tool(Support, 2, 3, "spverifProdDupli", QStringLiteral("VERIF. PRODUTOS DUP.")),
+        runs(tool(Support, 2, 3, "spverifProdDupli", QStringLiteral("VERIF. PRODUTOS DUP.")),
+             &maintenance::pExcluiProdDuplicados),
         tool(Support, 3, 1, "spCMImpXls", QStringLiteral("CM - IMPORTAR XLS")),
         opens(tool(Support, 3, 2, "spImpXML", QStringLiteral("IMP. XML NFCE")), window<xml::TfrmImpXmlNFe_NFCE>()),
         opens(tool(Support, 3, 3, "spUnficXml", QStringLiteral("UNIF. XML UNICA PASTA")), window<xml::TfrmUnificXml>()),
-        tool(Support, 4, 1, "SpeedButton44", QStringLiteral("FILANCA NÃO GERADOS")),
-        tool(Support, 4, 2, "spAtNotasImportacaoXML", QStringLiteral("AJ. NOTAS IMP. XML")),
-        tool(Support, 4, 3, "spCopiaDBF", QStringLiteral("COPIA TABELA DBF")),
-        tool(Support, 5, 1, "spSaldoProdRep", QStringLiteral("REP. SALDO PRODUTO")),
-        tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")),
+        opens(tool(Support, 4, 1, "SpeedButton44", QStringLiteral("FILANCA NÃO GERADOS")),
+              window<maintenance::TfrmFilancaNaoGerado>()),
+        runs(tool(Support, 4, 2, "spAtNotasImportacaoXML", QStringLiteral("AJ. NOTAS IMP. XML")),
+             &maintenance::spAtNotasImportacaoXMLClick),
+        runs(tool(Support, 4, 3, "spCopiaDBF", QStringLiteral("COPIA TABELA DBF")), &maintenance::spCopiaDBFClick),
+        opens(tool(Support, 5, 1, "spSaldoProdRep", QStringLiteral("REP. SALDO PRODUTO")),
+              window<maintenance::TfrmReprocessaProd>()),
+        runs(tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")), &maintenance::pAtualizaCEST),
         loginFileOnly(tool(Support, 7, 3, "spRegDelphiXHarbour", QStringLiteral("AMBIENTE XHARBOUR"))),
         loginFileOnly(builtin(Support, 8, 1, "spTaskBar", QStringLiteral("ESCONDER (TASK BAR)"))),
         loginFileOnly(tool(Support, 8, 3, "spGeradoVersao", QStringLiteral("GERADOR DE VERSÕES"), LaunchKind::Guarded)),

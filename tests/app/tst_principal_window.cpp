@@ -145,7 +145,8 @@ private Q_SLOTS:
         }
         // A tool whose window exists is enabled; one still to be built keeps its caption, disabled.
         QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spConsoleDBF"))));
-        QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spCopiaDBF"))));
+        QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spCopiaDBF"))));
+        QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spXlsPaises"))));
         QVERIFY(!f.button(QStringLiteral("spRemotCliente"))->isEnabled());
         QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spAcessoSup"))));
         QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spMigra"))));
