@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace kq::app {
 
@@ -42,6 +43,8 @@ void TfrmPrincipal::FormCreate() {
     showPanel();
     pgPrincipal->setCurrentIndex(0);
     showLock();
+    if (const QString notice = logic_.startNotice(); !notice.isEmpty())
+        QTimer::singleShot(0, this, [this, notice] { dialogs_.warning(notice); });
 }
 
 void TfrmPrincipal::showAtStart() {

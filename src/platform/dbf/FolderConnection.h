@@ -68,6 +68,7 @@ private:
     void rollbackEngineTransaction() override;
     bool engineTransactionOpen() const override;
     QList<sql::Column> readTableFields(const QString& table) override;
+    QString engineOpenNotice() const override { return recoveryNotice(); }
 
     SqlEngine& engine() const;
 

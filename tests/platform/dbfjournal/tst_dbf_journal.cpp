@@ -214,8 +214,9 @@ private Q_SLOTS:
         QVERIFY(journals(f.dir.path()).isEmpty());
         if (restored)
             QVERIFY2(c->recoveryNotice().contains(QStringLiteral("Tabelas restauradas: ITENS.")), qPrintable(c->recoveryNotice()));
-        else
-            QCOMPARE(c->recoveryNotice(), QString());
+        // What the main window shows at start comes through the general connection.
+        QCOMPARE(static_cast<const sql::Connection&>(*c).openNotice(), c->recoveryNotice());
+        if (!restored) QCOMPARE(c->recoveryNotice(), QString());
     }
 
     // A record another program appended where our append never arrived is not ours to delete.
