@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "dbf/FoxDialect.h"
+#include "dbf/FoxMessages.h"
 #include "dbf/ResultConversion.h"
 #include "dbf/SqlFunctions.h"
 #include "dbf/TableHandle.h"
@@ -80,7 +81,7 @@ struct SqlEngine::Impl {
         if (db) sqlite3_close_v2(db);
     }
 
-    [[noreturn]] void sqlError() const { throw Error(QString::fromUtf8(sqlite3_errmsg(db))); }
+    [[noreturn]] void sqlError() const { throw Error(userMessage(QString::fromUtf8(sqlite3_errmsg(db)))); }
 
     // Makes every DBF file of the folder a table; answers whether a new one was found.
     bool scanFolder() {
@@ -143,7 +144,7 @@ struct SqlEngine::Impl {
         if (!handle && (registerFile(name.trimmed()) || scanFolder())) handle = find(name);
         if (handle) return *handle;
         if (brokenTables.contains(tableKey(name))) throw Error(brokenTables.value(tableKey(name)));
-        throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"").arg(name, folder));
+        throw Error(QStringLiteral("A tabela %1 não existe na pasta DBF \"%2\"").arg(name, folder));
     }
 
     void touched(TableHandle* handle) {
@@ -161,7 +162,11 @@ struct SqlEngine::Impl {
             cached->busy = true;
             return cached->stmt;
         }
-        QString text = translateFoxSql(statement);
+        QString text = translateFoxSql(statement, [this](const QString& table, const QString& field) {
+            const TableHandle* handle = find(table);
+            const int index = handle ? handle->structure().fieldIndex(field) : -1;
+            return index < 0 ? char(0) : handle->structure().fields[index].type;
+        });
         QStringList names;
         if (style == sql::ParamStyle::Named) {
             auto positional = sql::toPositional(text);
@@ -181,7 +186,7 @@ struct SqlEngine::Impl {
                     missing.startsWith(QStringLiteral("temp."), Qt::CaseInsensitive))
                     missing = missing.section(u'.', 1);
                 if (brokenTables.contains(tableKey(missing))) throw Error(brokenTables.value(tableKey(missing)));
-                throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"").arg(missing, folder));
+                throw Error(QStringLiteral("A tabela %1 não existe na pasta DBF \"%2\"").arg(missing, folder));
             }
             sqlError();
         }
@@ -318,7 +323,7 @@ private:
         }
         const QString message = QString::fromUtf8(sqlite3_errmsg(engine_->db));
         finish(false);
-        throw Error(message);
+        throw Error(userMessage(message));
     }
 
     void finish(bool succeeded) {
@@ -381,7 +386,7 @@ std::int64_t SqlEngine::execute(const QString& sql, const sql::Params& params, s
     d->endWrites(ok);
     d->release(stmt);
     d->endStatement();
-    if (!ok) throw Error(message);
+    if (!ok) throw Error(userMessage(message));
     return changed;
 }
 
