@@ -88,9 +88,10 @@ bool operandTypes(sqlite3_context* ctx, sqlite3_value** argv, char& left, char& 
         sqlite3_result_null(ctx);
         return false;
     }
-    const QString hints = textArg(argv[2]);
-    const char hintLeft = hints.size() == 2 ? hints.at(0).toLatin1() : 'X';
-    const char hintRight = hints.size() == 2 ? hints.at(1).toLatin1() : 'X';
+    const auto* hints = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+    const bool hinted = hints && sqlite3_value_bytes(argv[2]) == 2;
+    const char hintLeft = hinted ? hints[0] : 'X';
+    const char hintRight = hinted ? hints[1] : 'X';
     left = typeOf(argv[0], hintLeft, hintRight, argv[1]);
     right = typeOf(argv[1], hintRight, hintLeft, argv[0]);
     return true;

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace kq::dbf {
@@ -105,16 +106,21 @@ private:
             }
             if (!isTableWord(t_, i)) continue;
             const int name = next(i);
-            if (name < 0) continue;
-            const bool quotedPath = t_[name].kind == Kind::String && t_[name].text.contains(QRegularExpression(QStringLiteral(R"([/\\:])")));
-            const bool barePath = isWord(name) && name + 1 < t_.size() &&
-                                  (t_.isPunct(name + 1, ":") || t_.isPunct(name + 1, "\\") || t_.isPunct(name + 1, "/"));
-            if (!quotedPath && !barePath) continue;
+            if (name < 0 || !namesAPath(name)) continue;
             int end = name;
             while (end + 1 < t_.size() && t_[end + 1].kind != Kind::Space && t_[end + 1].kind != Kind::Comment) ++end;
             t_.unsupported(QStringLiteral("um caminho como nome de tabela (%1); use o nome da tabela da pasta")
                                .arg(t_.text(name, end)));
         }
+    }
+
+    // 'x/y.dbf', "C:\X\Y.DBF" or C:\X\Y as a table name.
+    bool namesAPath(int name) const {
+        const auto isSeparator = [](QChar c) { return c == u'/' || c == u'\\' || c == u':'; };
+        if (t_[name].kind == Kind::String) return std::any_of(t_[name].text.begin(), t_[name].text.end(), isSeparator);
+        if (!isWord(name) || name + 1 >= t_.size()) return false;
+        const Token& after = t_[name + 1];  // C:\X is a word, ":" and "\"; C:X a word and the parameter ":X"
+        return (after.kind == Kind::Punct || after.kind == Kind::Param) && isSeparator(after.text.at(0));
     }
 
     // A table named by its file with another extension ("FROM ITENS.ATU") becomes one quoted name.

@@ -134,6 +134,10 @@ private Q_SLOTS:
         QTest::newRow("left to right") << "QUANT - 1 - 1" << 1 << "1";
         QTest::newRow("decimal division") << "10 / 4 + 1" << 1 << "3.5";
         QTest::newRow("inside a function") << "STR(QUANT + 1, 3)" << 1 << "  4";
+        QTest::newRow("CASE ... END + number") << "CASE WHEN QUANT > 1 THEN QUANT ELSE 0 END + 1" << 1 << "4";
+        QTest::newRow("subquery - number") << "(SELECT COUNT(*) FROM ITENS) - 1" << 1 << "2";
+        QTest::newRow("+ before a comparison") << "IIF(QUANT + 1 = 4, 'sim', 'não')" << 1 << "sim";
+        QTest::newRow("- before $") << "'OZ!' $ DESCR - '!'" << 1 << "1";
         QTest::newRow("date + number") << "DTCOM + 1" << 1 << "2024-02-01";
         QTest::newRow("number + date") << "1 + DTCOM" << 1 << "2024-02-01";
         QTest::newRow("date - number") << "DTCOM - 31" << 1 << "2023-12-31";
@@ -290,6 +294,7 @@ private Q_SLOTS:
         QTest::newRow("Windows path in quotes") << "SELECT * FROM \"C:\\X\\Y.DBF\"" << "caminho como nome de tabela ('C:\\X\\Y.DBF')";
         QTest::newRow("relative path in quotes") << "SELECT * FROM 'x/y.dbf'" << "caminho como nome de tabela ('x/y.dbf')";
         QTest::newRow("bare path") << "DELETE FROM C:\\X\\ITENS WHERE .T." << "caminho como nome de tabela (C:\\X\\ITENS)";
+        QTest::newRow("drive without a slash") << "SELECT * FROM C:ITENS" << "caminho como nome de tabela (C:ITENS)";
         QTest::newRow("path in a join") << "SELECT * FROM ITENS JOIN '../ORDEM' ON .T." << "caminho como nome de tabela";
     }
     void notSupported() {
