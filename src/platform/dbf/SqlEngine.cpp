@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "dbf/FoxDialect.h"
+#include "dbf/FoxMessages.h"
 #include "dbf/Journal.h"
 #include "dbf/JournalRecovery.h"
 #include "dbf/ResultConversion.h"
@@ -81,7 +82,7 @@ struct SqlEngine::Impl {
         if (db) sqlite3_close_v2(db);
     }
 
-    [[noreturn]] void sqlError() const { throw Error(QString::fromUtf8(sqlite3_errmsg(db))); }
+    [[noreturn]] void sqlError() const { throw Error(userMessage(QString::fromUtf8(sqlite3_errmsg(db)))); }
 
     // Makes every DBF file of the folder a table; answers whether a new one was found.
     bool scanFolder() {
@@ -144,7 +145,7 @@ struct SqlEngine::Impl {
         if (!handle && (registerFile(name.trimmed()) || scanFolder())) handle = find(name);
         if (handle) return *handle;
         if (brokenTables.contains(tableKey(name))) throw Error(brokenTables.value(tableKey(name)));
-        throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"").arg(name, folder));
+        throw Error(QStringLiteral("A tabela %1 não existe na pasta DBF \"%2\"").arg(name, folder));
     }
 
     void touched(TableHandle* handle) {
@@ -163,7 +164,11 @@ struct SqlEngine::Impl {
             cached->busy = true;
             return cached->stmt;
         }
-        QString text = translateFoxSql(statement);
+        QString text = translateFoxSql(statement, [this](const QString& table, const QString& field) {
+            const TableHandle* handle = find(table);
+            const int index = handle ? handle->structure().fieldIndex(field) : -1;
+            return index < 0 ? char(0) : handle->structure().fields[index].type;
+        });
         QStringList names;
         if (style == sql::ParamStyle::Named) {
             auto positional = sql::toPositional(text);
@@ -183,7 +188,7 @@ struct SqlEngine::Impl {
                     missing.startsWith(QStringLiteral("temp."), Qt::CaseInsensitive))
                     missing = missing.section(u'.', 1);
                 if (brokenTables.contains(tableKey(missing))) throw Error(brokenTables.value(tableKey(missing)));
-                throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"").arg(missing, folder));
+                throw Error(QStringLiteral("A tabela %1 não existe na pasta DBF \"%2\"").arg(missing, folder));
             }
             sqlError();
         }
@@ -367,7 +372,7 @@ private:
             return false;
         }
         const QString message = QString::fromUtf8(sqlite3_errmsg(engine_->db));
-        throw Error(message + finish(false));
+        throw Error(userMessage(message) + finish(false));
     }
 
     // Answers what the statement's error gets added.
@@ -433,7 +438,7 @@ std::int64_t SqlEngine::execute(const QString& sql, const sql::Params& params, s
     const QString addition = d->endWrites(ok);
     d->release(stmt);
     d->endStatement();
-    if (!ok) throw Error(message + addition);
+    if (!ok) throw Error(userMessage(message) + addition);
     return changed;
 }
 

@@ -104,6 +104,12 @@ ISC_TIME encodeTime(const QTime& time) {
     return util()->encodeTime(time.hour(), time.minute(), time.second(), time.msec() * 10);
 }
 
+// The empty date of a DBF field (an invalid QDate or QDateTime) has no Firebird counterpart: it goes as NULL.
+bool isEmptyDate(const Value& value) {
+    return (value.holds<QDate>() && !value.get<QDate>().isValid()) ||
+           (value.holds<QDateTime>() && !value.get<QDateTime>().isValid());
+}
+
 class Converter {
 public:
     Converter(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, const TextCodec& codec)
@@ -117,7 +123,7 @@ public:
         wire.subType = described->getSubType(&status, index);
         wire.charSet = described->getCharSet(&status, index);
         wire.length = described->getLength(&status, index);
-        if (value.isNull()) {
+        if (value.isNull() || isEmptyDate(value)) {
             wire.null = true;
             wire.data = QByteArray(int(wire.length), '\0');
             return wire;

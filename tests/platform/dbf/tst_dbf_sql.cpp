@@ -136,11 +136,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("FoxPro command") << "PACK" << "PACK";
         QTest::newRow("macro") << "SELECT &campo FROM ITENS" << "macro";
-        QTest::newRow("power") << "SELECT 2 ** 3 FROM ITENS" << "power";
-        QTest::newRow("bad date") << "SELECT {^2021-02-30} FROM ITENS" << "date";
-        QTest::newRow("missing table") << "SELECT * FROM NADA" << "no table NADA";
+        QTest::newRow("power") << "SELECT 2 ** 3 FROM ITENS" << "potência";
+        QTest::newRow("bad date") << "SELECT {^2021-02-30} FROM ITENS" << "data inválida";
+        QTest::newRow("missing table") << "SELECT * FROM NADA" << "tabela NADA não existe";
         QTest::newRow("missing parameter") << "SELECT * FROM ITENS WHERE CODIG = :COD" << ":COD";
-        QTest::newRow("SQL error") << "SELEC 1" << "syntax error";
+        QTest::newRow("SQL error") << "SELEC 1" << "sintaxe";
     }
     void unsupportedStatements() {
         QFETCH(QString, statement);
