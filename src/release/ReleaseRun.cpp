@@ -55,7 +55,11 @@ QStringList copyPendingFiles(const RunContext& run) {
         const PendingCopy copy = parsePendingLine(line);
         if (copy.source.isEmpty()) throw Error(QStringLiteral("Linha pendente sem arquivo de origem: %1").arg(line.trimmed()));
         const QString target = copyTarget(run.packageFolder, copy);
-        copyKeepingTime(localSource(copy.source, run.job.programFolder), target);
+        const QString source = localSource(copy.source, run.job.programFolder);
+        if (!QFileInfo(source).isFile()) {
+            throw Error(QStringLiteral("Falha ao copiar %1: arquivo não encontrado (%2)").arg(copy.source, source));
+        }
+        copyKeepingTime(source, target);
         copies.append(copy.source + QStringLiteral(" -> ") + QDir(run.packageFolder).relativeFilePath(target));
     }
     return copies;
