@@ -153,6 +153,13 @@ void TestReleaseRun::wholeRunBuildsAndUploads() {
     QCOMPARE(readFile(serverFolder() + "/MURVA/" + kPackage + ".zip"), readFile(outcome.packagePath));
     QCOMPARE(lastSent, QFileInfo(outcome.packagePath).size());
     QVERIFY(!QFileInfo::exists(outcome.recordZipPath));
+    const QStringList commands = server.commands();
+    for (const QString& name : QStringList{"MURVA.ZIP", kPackage + ".zip"}) {
+        const qsizetype stored = commands.indexOf("STOR " + FtpUploader::temporaryName(name));
+        QVERIFY2(stored >= 0, qPrintable(commands.join('|')));
+        QCOMPARE(commands.mid(stored + 1, 2), (QStringList{"RNFR " + FtpUploader::temporaryName(name), "RNTO " + name}));
+    }
+    QVERIFY(commands.contains("TYPE I"));
 
     // A second run with the same main program replaces the package.
     log_.clear();
