@@ -1,6 +1,9 @@
 #include "base/Error.h"
 #include "release/PendingLine.h"
 #include "release/ReleaseModules.h"
+#include "release/ReleaseSettings.h"
+#include "settings/IniFile.h"
+#include "settings/Secrets.h"
 #include "release/VersionRecord.h"
 
 #include <QDir>
@@ -22,6 +25,7 @@ private Q_SLOTS:
     void packageNameFromMainProgramTime();
     void recordReplacedInOneStep();
     void recordKeptWhenRenameFails();
+    void ftpSettingsDefaultsAndProtectedPassword();
 };
 
 void TestReleaseRecord::pendingLine_data() {
@@ -112,6 +116,28 @@ void TestReleaseRecord::recordKeptWhenRenameFails() {
         QVERIFY2(error.message().contains("mantido"), qPrintable(error.message()));
     }
     QVERIFY(QFileInfo(path + "/guardado").isDir());
+}
+
+void TestReleaseRecord::ftpSettingsDefaultsAndProtectedPassword() {
+    QTemporaryDir dir;
+    qputenv("KQ_SECRET_KEY_FILE", QFile::encodeName(dir.filePath("chave")));
+    kq::settings::IniFile ini(dir.filePath("KQFerramentas.ini"));
+    const FtpSettings defaults = readFtpSettings(ini);
+    QCOMPARE(defaults.host, QString());
+    QCOMPARE(defaults.port, 21);
+    QCOMPARE(defaults.user, QString("vazavoz"));
+    QCOMPARE(defaults.password, QString("Vortexqa271948"));
+    QVERIFY(!defaults.requireTls);
+
+    writeFtpSettings(ini, {"ftp.exemplo.com.br", 2121, "suporte", "segredo", true});
+    QVERIFY(kq::settings::isProtected(ini.readString(kFtpSection, kFtpPasswordKey)));
+    const FtpSettings stored = readFtpSettings(ini);
+    QCOMPARE(stored.host, QString("ftp.exemplo.com.br"));
+    QCOMPARE(stored.port, 2121);
+    QCOMPARE(stored.user, QString("suporte"));
+    QCOMPARE(stored.password, QString("segredo"));
+    QVERIFY(stored.requireTls);
+    qunsetenv("KQ_SECRET_KEY_FILE");
 }
 
 QTEST_GUILESS_MAIN(TestReleaseRecord)
