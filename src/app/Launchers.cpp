@@ -5,6 +5,7 @@
 #include "fiscal/fCartaCorrecao.h"
 #include "fiscal/fManCTe.h"
 #include "fiscal/fManMDFE.h"
+#include "release/ui/fGeradorVersao.h"
 #include "taxpayroll/fCalcInss.h"
 #include "taxpayroll/fConvSpeed.h"
 #include "taxpayroll/fRHXBEM_Arq.h"
@@ -87,7 +88,8 @@ std::vector<ButtonSpec> buildTable() {
         tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")),
         loginFileOnly(tool(Support, 7, 3, "spRegDelphiXHarbour", QStringLiteral("AMBIENTE XHARBOUR"))),
         loginFileOnly(builtin(Support, 8, 1, "spTaskBar", QStringLiteral("ESCONDER (TASK BAR)"))),
-        loginFileOnly(tool(Support, 8, 3, "spGeradoVersao", QStringLiteral("GERADOR DE VERSÕES"), LaunchKind::Guarded)),
+        loginFileOnly(opens(tool(Support, 8, 3, "spGeradoVersao", QStringLiteral("GERADOR DE VERSÕES"), LaunchKind::Guarded),
+                            window<release::TfrmGeradorVersao>())),
         builtin(Support, 9, 1, "spConfFDB", QStringLiteral("CONF. ACESSO FDB")),
         builtin(Support, 9, 3, "spConfAcessoDBF", QStringLiteral("CONF. ACESSO DBF")),
 
