@@ -10,6 +10,7 @@
 #include "ui/WindowFrame.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -41,15 +42,19 @@ TfrmGeradorVersao::TfrmGeradorVersao(kq::ui::ToolContext& context, QWidget* pare
     auto* top = new QHBoxLayout;
     auto* grid = new QGridLayout;
     for (int column = 1; column <= 2; ++column) {
-        for (int row = 1; row <= 8; ++row) grid->addWidget(moduleButton({}, this), row - 1, column - 1);
-    }
-    for (const ReleaseModule& module : releaseModules()) {
-        QPushButton* button = moduleButton(module.caption, this);
-        button->setObjectName(QStringLiteral("bt_") + module.code);
-        delete grid->itemAtPosition(module.row - 1, module.column - 1)->widget();
-        grid->addWidget(button, module.row - 1, module.column - 1);
-        moduleButtons.append(button);
-        connect(button, &QPushButton::clicked, this, [this, code = module.code] { processaVersao(code); });
+        for (int row = 1; row <= 8; ++row) {
+            const auto module = std::find_if(releaseModules().begin(), releaseModules().end(),
+                                             [&](const ReleaseModule& m) { return m.column == column && m.row == row; });
+            if (module == releaseModules().end()) {
+                grid->addWidget(moduleButton({}, this), row - 1, column - 1);
+                continue;
+            }
+            QPushButton* button = moduleButton(module->caption, this);
+            button->setObjectName(QStringLiteral("bt_") + module->code);
+            grid->addWidget(button, row - 1, column - 1);
+            moduleButtons.append(button);
+            connect(button, &QPushButton::clicked, this, [this, code = module->code] { processaVersao(code); });
+        }
     }
     grid->setSpacing(2);
     top->addLayout(grid);
