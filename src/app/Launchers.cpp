@@ -9,6 +9,7 @@
 #include "maintenance/fAjSeqInv.h"
 #include "maintenance/fFilancaNaoGerado.h"
 #include "maintenance/fReprocessaProd.h"
+#include "release/ui/fGeradorVersao.h"
 #include "taxpayroll/fCalcInss.h"
 #include "taxpayroll/fConvSpeed.h"
 #include "taxpayroll/fRHXBEM_Arq.h"
@@ -101,7 +102,8 @@ std::vector<ButtonSpec> buildTable() {
         runs(tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")), &maintenance::pAtualizaCEST),
         loginFileOnly(tool(Support, 7, 3, "spRegDelphiXHarbour", QStringLiteral("AMBIENTE XHARBOUR"))),
         loginFileOnly(builtin(Support, 8, 1, "spTaskBar", QStringLiteral("ESCONDER (TASK BAR)"))),
-        loginFileOnly(tool(Support, 8, 3, "spGeradoVersao", QStringLiteral("GERADOR DE VERSÕES"), LaunchKind::Guarded)),
+        loginFileOnly(opens(tool(Support, 8, 3, "spGeradoVersao", QStringLiteral("GERADOR DE VERSÕES"), LaunchKind::Guarded),
+                            window<release::TfrmGeradorVersao>())),
         builtin(Support, 9, 1, "spConfFDB", QStringLiteral("CONF. ACESSO FDB")),
         builtin(Support, 9, 3, "spConfAcessoDBF", QStringLiteral("CONF. ACESSO DBF")),
 
