@@ -1,0 +1,144 @@
+#include "AuthoritySetup.h"
+#include "TestPaths.h"
+#include "base/Error.h"
+#include "dfe/MdfeSend.h"
+#include "dfe/SchemaValidator.h"
+#include "dfe/SignVerify.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kq::dfe;
+using kq::test::AuthoritySetup;
+using kq::test::TestAuthority;
+
+namespace {
+
+const QString kCnpj = QStringLiteral("12345678000195");
+const QString kNfeKey = QStringLiteral("31261212345678000195550010000000071000000014");
+
+MdfeIssuer issuer() {
+    MdfeIssuer i;
+    i.cnpj = kCnpj;
+    i.name = QStringLiteral("EMPRESA TESTE LTDA");
+    i.street = QStringLiteral("RUA DAS ACACIAS");
+    i.number = QStringLiteral("10");
+    i.district = QStringLiteral("CENTRO");
+    i.cityCode = QStringLiteral("3106200");
+    i.cityName = QStringLiteral("BELO HORIZONTE");
+    i.state = QStringLiteral("MG");
+    i.postalCode = QStringLiteral("30110000");
+    return i;
+}
+
+MdfeTripEntry trip(const QString& number) {
+    MdfeTripEntry t;
+    t.number = number;
+    t.startState = QStringLiteral("MG");
+    t.endState = QStringLiteral("SP");
+    t.plate = QStringLiteral("ABC1234");
+    t.tare = QStringLiteral("8000");
+    t.capacityKg = QStringLiteral("15000");
+    t.capacityM3 = QStringLiteral("60");
+    t.driverName = QStringLiteral("JOSE DA SILVA");
+    t.driverCpf = QStringLiteral("12345678909");
+    t.loadCityCode = QStringLiteral("3106200");
+    t.loadCityName = QStringLiteral("BELO HORIZONTE");
+    t.cargoValue = QStringLiteral("1000");
+    t.cargoWeight = QStringLiteral("1");
+    t.keys.add({QStringLiteral("3550308"), QStringLiteral("SAO PAULO"), kNfeKey});
+    return t;
+}
+
+QString schemaFolder() { return kq::test::sharedFile(QStringLiteral("fiscal/schemas/mdfe/PL_MDFe_300a")); }
+
+}  // namespace
+
+class TestMdfeSend : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<AuthoritySetup> setup_;
+    std::unique_ptr<EndpointTable> table_;
+
+    WsClient client() {
+        WsSettings s = setup_->clientSettings(QStringLiteral("MG"));
+        s.schemaFolder = schemaFolder();
+        s.validateSchema = true;
+        return WsClient(s, *table_);
+    }
+    QString saveFolder() const { return dir_.filePath(QStringLiteral("salvar")); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        AuthoritySetup::Options options;
+        options.cnpj = kCnpj;
+        options.schemaRoot = kq::test::sharedFile(QStringLiteral("fiscal/schemas"));
+        if (options.schemaRoot.isEmpty()) QSKIP("the published schemas are not beside the project");
+        setup_ = std::make_unique<AuthoritySetup>(dir_.path(), options);
+        table_ = std::make_unique<EndpointTable>(setup_->endpointTable());
+    }
+
+    // Posted compressed to the synchronous reception; authorised manifests are kept, rejections are not.
+    void send_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("authorised 100") << 100 << true;
+        QTest::newRow("rejected 611") << 611 << false;
+        QTest::newRow("rejected 686, one still open") << 686 << false;
+    }
+    void send() {
+        QFETCH(int, status);
+        QFETCH(bool, kept);
+        setup_->authority().setManifestStatus(status);
+        QDir(saveFolder()).removeRecursively();
+        const QDateTime when = QDateTime::currentDateTime();
+        const MdfeDocument doc = buildMdfe(issuer(), trip(QString::number(status)), Environment::Homologation, when);
+        WsClient c = client();
+        const MdfeSubmission s = sendMdfe(c, doc, saveFolder());
+
+        const TestAuthority::Request seen = setup_->authority().requests().constLast();
+        QCOMPARE(seen.message, s.signedXml);
+        QCOMPARE(seen.answeredStatus, status);
+        QCOMPARE(s.answer.status(), QString::number(status));
+        QCOMPARE(s.answer.authorised(), kept);
+        const QStringList lines = mdfeAnswerLines(s.answer);
+        QVERIFY(lines.contains(QStringLiteral("cStat: ") + QString::number(status)));
+        QVERIFY(lines.contains(QStringLiteral("Recibo: ")));
+        QCOMPARE(lines.contains(QStringLiteral("Protocolo: ")), !kept);
+        QCOMPARE(QDir(saveFolder()).entryList(QDir::Files).size(), kept ? 1 : 0);
+        if (!kept) return;
+        QCOMPARE(QFileInfo(s.keptFile).fileName(), doc.key + QStringLiteral("-mdfe.xml"));
+        QFile file(s.keptFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray proc = file.readAll();
+        const auto errors = SchemaValidator(schemaFolder(), QStringLiteral("procMDFe_v3.00.xsd")).validate(proc);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).message));
+        QFile ca(setup_->pki().caCertificatePem());
+        QVERIFY(ca.open(QIODevice::ReadOnly));
+        const auto check = verifySignature(proc, {ca.readAll()});
+        QVERIFY2(check.valid, qPrintable(check.problem));
+        QVERIFY(proc.contains(QByteArray("<nProt>" + s.answer.protocol.toUtf8() + "</nProt>")));
+    }
+
+    // A manifest the schema refuses is stopped before the post: the authority sees nothing.
+    void invalidManifestIsNotSent() {
+        const qsizetype before = setup_->authority().requests().size();
+        MdfeTripEntry t = trip(QStringLiteral("abc"));
+        const MdfeDocument doc = buildMdfe(issuer(), t, Environment::Homologation, QDateTime::currentDateTime());
+        WsClient c = client();
+        QString error;
+        try {
+            sendMdfe(c, doc, saveFolder());
+        } catch (const kq::Error& e) {
+            error = e.message();
+        }
+        QVERIFY2(error.contains(QStringLiteral("campo nMDF")), qPrintable(error));
+        QCOMPARE(setup_->authority().requests().size(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMdfeSend)
+#include "tst_mdfe_send.moc"
