@@ -1,4 +1,4 @@
-// kqcli dfe status / dfe sign / dfe event: the fiscal web services without a window.
+// kqcli dfe status / dfe sign / dfe event / dfe mdfe close: the fiscal web services without a window.
 #include "Command.h"
 
 #include "base/Error.h"
@@ -6,6 +6,7 @@
 #include "dfe/EndpointTable.h"
 #include "dfe/EventSend.h"
 #include "dfe/EventText.h"
+#include "dfe/MdfeClosing.h"
 #include "dfe/SignEnveloped.h"
 #include "dfe/StatusService.h"
 #include "dfe/WsClient.h"
@@ -93,6 +94,24 @@ int runDesacordo(const Arguments& args) {
     return runEvent(args, dfe::EventKind::ServiceDisagreement, QStringLiteral("--obs"));
 }
 
+// The closing of an authorised manifest file; nothing is sent for a file that is not one. Exits with 3 when
+// the authority did not register the closing.
+int runMdfeClose(const Arguments& args) {
+    const dfe::AuthorisedMdfe manifest = dfe::readAuthorisedMdfe(readAll(args.value(QStringLiteral("--file"))));
+    const dfe::EndpointTable endpoints = endpointTable(args);
+    dfe::WsClient client(statusSettings(args), endpoints, &logLine);
+    const dfe::EventEntry entry = dfe::mdfeClosingEntry(manifest, client.settings().environment,
+                                                        QDateTime::currentDateTime(), args.value(QStringLiteral("--cnpj")));
+    if (args.has(QStringLiteral("--dry-run"))) {
+        out() << QString::fromUtf8(dfe::prepareEvent(client, entry).message) << "\n";
+        return 0;
+    }
+    const dfe::EventSubmission sent = dfe::sendEvent(client, entry, args.value(QStringLiteral("--event-folder")));
+    for (const QString& line : dfe::eventAnswerLines(sent.answer)) out() << line << "\n";
+    if (!sent.keptFile.isEmpty()) out() << "Arquivo: " << sent.keptFile << "\n";
+    return sent.answer.result && sent.answer.result->registered() ? 0 : 3;
+}
+
 int runSign(const Arguments& args) {
     const auto cert = dfe::Certificate::fromPkcs12File(args.value(QStringLiteral("--cert")), passwordFromEnvironment(args));
     out() << QString::fromUtf8(dfe::signEnveloped(readAll(args.operand()), args.value(QStringLiteral("--id")), cert)) << "\n";
@@ -160,6 +179,16 @@ const CommandRegistration cce({
 const CommandRegistration desacordo({
     .syntax = {.command = QStringLiteral("dfe event desacordo"), .options = eventOptions(QStringLiteral("--obs"), true)},
     .run = &runDesacordo,
+});
+
+const CommandRegistration mdfeClose({
+    .syntax = {.command = QStringLiteral("dfe mdfe close"),
+               .options = QList<Option>{required(QStringLiteral("--file"), QStringLiteral("MDFEPROC")),
+                                        optional(QStringLiteral("--cnpj"), QStringLiteral("CNPJ")),
+                                        optional(QStringLiteral("--event-folder"), QStringLiteral("FOLDER"), ValueType::Folder),
+                                        flag(QStringLiteral("--dry-run"))} +
+                          connectionOptions()},
+    .run = &runMdfeClose,
 });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "AuthoritySetup.h"
 #include "TestPaths.h"
 #include "base/Error.h"
+#include "dfe/EventSend.h"
+#include "dfe/MdfeClosing.h"
 #include "dfe/MdfeSend.h"
 #include "dfe/SchemaValidator.h"
 #include "dfe/SignVerify.h"
@@ -137,6 +139,58 @@ private Q_SLOTS:
         }
         QVERIFY2(error.contains(QStringLiteral("campo nMDF")), qPrintable(error));
         QCOMPARE(setup_->authority().requests().size(), before);
+    }
+
+    // The closing of an authorised manifest: cUF and cMun of its first unloading municipality, registered.
+    void closeAuthorised() {
+        setup_->authority().setManifestStatus(100);
+        setup_->authority().setEventStatus(135);
+        MdfeTripEntry t = trip(QStringLiteral("41"));
+        t.keys.add({QStringLiteral("3304557"), QStringLiteral("RIO DE JANEIRO"), QStringLiteral("33261212345678000195550010000000081000000010")});
+        WsClient c = client();
+        const MdfeSubmission sent =
+            sendMdfe(c, buildMdfe(issuer(), t, Environment::Homologation, QDateTime::currentDateTime()), saveFolder());
+        QFile file(sent.keptFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const AuthorisedMdfe manifest = readAuthorisedMdfe(file.readAll());
+        QCOMPARE(manifest.key, sent.document.key);
+        QCOMPARE(manifest.protocol, sent.answer.protocol);
+        QCOMPARE(manifest.firstUnloadingCity, QStringLiteral("3304557"));  // the city typed last stands first
+
+        const EventEntry entry = mdfeClosingEntry(manifest, Environment::Homologation, QDateTime::currentDateTime());
+        QCOMPARE(entry.closing.stateCode, 33);
+        QCOMPARE(entry.closing.cityCode, QStringLiteral("3304557"));
+        const EventSubmission closing = sendEvent(c, entry, dir_.filePath(QStringLiteral("eventos")));
+        QVERIFY(closing.answer.result);
+        QCOMPARE(closing.answer.result->cStat, QStringLiteral("135"));
+        QVERIFY(closing.event.message.contains(QByteArray("<nProt>" + manifest.protocol.toUtf8() + "</nProt>")));
+    }
+
+    // Files that are no authorised manifest are refused with a message before anything is built.
+    void closeRefusesOtherFiles_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        const MdfeDocument unsent = buildMdfe(issuer(), trip(QStringLiteral("5")), Environment::Homologation,
+                                              QDateTime::currentDateTime());
+        QTest::newRow("manifest without protocol") << unsent.xml << QStringLiteral("não é um MDF-e autorizado");
+        QTest::newRow("an NF-e") << QByteArray("<nfeProc><NFe><infNFe Id=\"NFe1\"/></NFe></nfeProc>")
+                                 << QStringLiteral("não é um MDF-e");
+        QTest::newRow("rejected protocol")
+            << QByteArray("<mdfeProc>" + unsent.xml +
+                          "<protMDFe><infProt><cStat>611</cStat><nProt>1</nProt></infProt></protMDFe></mdfeProc>")
+            << QStringLiteral("não é um MDF-e autorizado");
+        QTest::newRow("not XML") << QByteArray("texto") << QStringLiteral("MDF-e");
+    }
+    void closeRefusesOtherFiles() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QString error;
+        try {
+            readAuthorisedMdfe(content);
+        } catch (const kq::Error& e) {
+            error = e.message();
+        }
+        QVERIFY2(error.contains(message), qPrintable(error));
     }
 };
 
