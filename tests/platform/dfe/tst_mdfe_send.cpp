@@ -1,4 +1,5 @@
 #include "AuthoritySetup.h"
+#include "KqcliRun.h"
 #include "TestPaths.h"
 #include "base/Error.h"
 #include "dfe/EventSend.h"
@@ -191,6 +192,53 @@ private Q_SLOTS:
             error = e.message();
         }
         QVERIFY2(error.contains(message), qPrintable(error));
+    }
+
+    // kqcli dfe mdfe close on a kept manifest registers the closing; on a file that is no authorised
+    // manifest it says so and sends nothing.
+    void kqcliClose_data() {
+        QTest::addColumn<bool>("authorised");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("authorised") << true << 0 << QStringLiteral("cStat: 135");
+        QTest::newRow("never sent") << false << 1 << QStringLiteral("não é um MDF-e autorizado");
+    }
+    void kqcliClose() {
+        QFETCH(bool, authorised);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expected);
+        if (!QFileInfo(kq::test::kqcliPath()).isExecutable()) QSKIP("kqcli is not built");
+        setup_->authority().setManifestStatus(100);
+        const MdfeDocument doc = buildMdfe(issuer(), trip(QStringLiteral("77")), Environment::Homologation,
+                                           QDateTime::currentDateTime());
+        QString file = dir_.filePath(QStringLiteral("nunca-enviado.xml"));
+        if (authorised) {
+            WsClient c = client();
+            file = sendMdfe(c, doc, saveFolder()).keptFile;
+        } else {
+            QFile unsent(file);
+            QVERIFY(unsent.open(QIODevice::WriteOnly));
+            unsent.write(doc.xml);
+        }
+        const QString table = dir_.filePath(QStringLiteral("enderecos.txt"));
+        QFile tableFile(table);
+        QVERIFY(tableFile.open(QIODevice::WriteOnly));
+        tableFile.write(setup_->authority().endpointTable().toUtf8());
+        tableFile.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KQ_TEST_A1_PASSWORD"), setup_->password());
+        const qsizetype before = setup_->authority().requests().size();
+        const kq::test::KqcliRun r = kq::test::runKqcli(
+            {QStringLiteral("dfe"), QStringLiteral("mdfe"), QStringLiteral("close"), QStringLiteral("--file"), file,
+             QStringLiteral("--uf"), QStringLiteral("MG"), QStringLiteral("--env"), QStringLiteral("2"),
+             QStringLiteral("--cert"), setup_->clientPfx(), QStringLiteral("--password-env"),
+             QStringLiteral("KQ_TEST_A1_PASSWORD"), QStringLiteral("--ca-bundle"), setup_->pki().caCertificatePem(),
+             QStringLiteral("--endpoints"), table},
+            env, {});
+        QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
+        const QString said = r.out + r.err;
+        QVERIFY2(said.contains(expected), qPrintable(said));
+        QCOMPARE(setup_->authority().requests().size(), before + (authorised ? 1 : 0));
     }
 };
 
