@@ -5,6 +5,7 @@
 #include "dfe/EventSend.h"
 #include "dfe/MdfeClosing.h"
 #include "dfe/MdfeSend.h"
+#include "dfe/MdfeTripFile.h"
 #include "dfe/SchemaValidator.h"
 #include "dfe/SignVerify.h"
 
@@ -239,6 +240,56 @@ private Q_SLOTS:
         const QString said = r.out + r.err;
         QVERIFY2(said.contains(expected), qPrintable(said));
         QCOMPARE(setup_->authority().requests().size(), before + (authorised ? 1 : 0));
+    }
+
+    // kqcli dfe mdfe send with the trip and the settings as INI files: the keys in typing order, a repeated
+    // key (other letter case) named and left out, the manifest authorised and kept.
+    void kqcliSendFromTripFile() {
+        if (!QFileInfo(kq::test::kqcliPath()).isExecutable()) QSKIP("kqcli is not built");
+        setup_->authority().setManifestStatus(100);
+        const QString tripFile = dir_.filePath(QStringLiteral("viagem.ini"));
+        const QString settingsFile = dir_.filePath(QStringLiteral("config.ini"));
+        QFile t(tripFile), c(settingsFile);
+        QVERIFY(t.open(QIODevice::WriteOnly) && c.open(QIODevice::WriteOnly));
+        t.write("[Viagem]\nedNumManif=12\nedUFIni=MG\nedUfDest=SP\nedVeiPlaca=ABC1234\nedVeiTara=8000\n"
+                "edVeiCapKG=15000\nedVeiCapM3=60\ncbCarroceria=1\nedVeiUF=MG\nedConduto=JOSE DA SILVA\n"
+                "edCpfCondutor=12345678909\nEdit1=3106200\nEdit2=BELO HORIZONTE\nedRota=RJ,\nedVlrCarga=100,5\n"
+                "edPesoCarga=1\n[Chaves]\n1=3550308;SAO PAULO;31261212345678000195550010000000071000000014\n"
+                "2=3304557;RIO DE JANEIRO;33261212345678000195550010000000081000000010\n"
+                "10=3304557;RIO DE JANEIRO;33261212345678000195550010000000081000000010\n");
+        c.write("[WebService]\nAmbiente=1\n[Emitente]\nCNPJ=12345678000195\nRazaoSocial=EMPRESA TESTE LTDA\n"
+                "Logradouro=RUA A\nNumero=1\nBairro=CENTRO\nCodCidade=3106200\nCidade=BELO HORIZONTE\nUF=MG\n"
+                "CEP=30110000\n");
+        t.close();
+        c.close();
+        QStringList refused;
+        const MdfeTripEntry trip = readMdfeTripFile(tripFile, &refused);
+        QCOMPARE(trip.keys.keys().size(), 2);
+        QCOMPARE(trip.keys.cities().constFirst().cityCode, QStringLiteral("3304557"));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(trip.bodyType, 1);
+
+        const QString table = dir_.filePath(QStringLiteral("enderecos.txt"));
+        QFile tableFile(table);
+        QVERIFY(tableFile.open(QIODevice::WriteOnly));
+        tableFile.write(setup_->authority().endpointTable().toUtf8());
+        tableFile.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KQ_TEST_A1_PASSWORD"), setup_->password());
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+        const QString folder = dir_.filePath(QStringLiteral("cli-salvar"));
+        const kq::test::KqcliRun r = kq::test::runKqcli(
+            {QStringLiteral("dfe"), QStringLiteral("mdfe"), QStringLiteral("send"), QStringLiteral("--trip"), tripFile,
+             QStringLiteral("--settings"), settingsFile, QStringLiteral("--save-folder"), folder,
+             QStringLiteral("--uf"), QStringLiteral("MG"), QStringLiteral("--env"), QStringLiteral("2"),
+             QStringLiteral("--cert"), setup_->clientPfx(), QStringLiteral("--password-env"),
+             QStringLiteral("KQ_TEST_A1_PASSWORD"), QStringLiteral("--ca-bundle"), setup_->pki().caCertificatePem(),
+             QStringLiteral("--endpoints"), table, QStringLiteral("--schemas"), schemaFolder()},
+            env, {});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("cStat: 100")), qPrintable(r.out));
+        QVERIFY2(r.err.contains(QStringLiteral("CHAVE JA REGISTRADA!")), qPrintable(r.err));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
     }
 };
 
