@@ -1,4 +1,4 @@
-// kqcli dfe status / dfe sign / dfe event: the fiscal web services without a window.
+// kqcli dfe status / dfe sign / dfe event / dfe mdfe: the fiscal web services without a window.
 #include "Command.h"
 
 #include "base/Error.h"
@@ -6,6 +6,10 @@
 #include "dfe/EndpointTable.h"
 #include "dfe/EventSend.h"
 #include "dfe/EventText.h"
+#include "dfe/MdfeClosing.h"
+#include "dfe/MdfeSend.h"
+#include "dfe/MdfeTripFile.h"
+#include "settings/IniFile.h"
 #include "dfe/SignEnveloped.h"
 #include "dfe/StatusService.h"
 #include "dfe/WsClient.h"
@@ -93,6 +97,60 @@ int runDesacordo(const Arguments& args) {
     return runEvent(args, dfe::EventKind::ServiceDisagreement, QStringLiteral("--obs"));
 }
 
+// The manifest of the trip file, with the issuer of the settings file; refused keys are named on stderr.
+dfe::MdfeDocument tripManifest(const Arguments& args, dfe::Environment environment) {
+    QStringList refused;
+    const dfe::MdfeTripEntry trip = dfe::readMdfeTripFile(args.value(QStringLiteral("--trip")), &refused);
+    for (const QString& line : refused) logLine(line);
+    return dfe::buildMdfe(dfe::readMdfeIssuer(args.value(QStringLiteral("--settings"))), trip, environment,
+                          QDateTime::currentDateTime());
+}
+
+// Prints the manifest, signed when a certificate is given; the environment is that of the settings file.
+int runMdfeBuild(const Arguments& args) {
+    const settings::IniFile ini(args.value(QStringLiteral("--settings")));
+    const dfe::Environment environment = ini.readInteger(QStringLiteral("WebService"), QStringLiteral("Ambiente"), 0) == 0
+                                             ? dfe::Environment::Production
+                                             : dfe::Environment::Homologation;
+    const dfe::MdfeDocument doc = tripManifest(args, environment);
+    if (!args.has(QStringLiteral("--cert"))) {
+        out() << QString::fromUtf8(doc.xml) << "\n";
+        return 0;
+    }
+    const auto cert = dfe::Certificate::fromPkcs12File(args.value(QStringLiteral("--cert")), passwordFromEnvironment(args));
+    out() << QString::fromUtf8(dfe::signEnveloped(doc.xml, doc.id, cert)) << "\n";
+    return 0;
+}
+
+// Sends the trip's manifest to the synchronous reception; exits with 3 when it was not authorised.
+int runMdfeSend(const Arguments& args) {
+    const dfe::EndpointTable endpoints = endpointTable(args);
+    dfe::WsClient client(statusSettings(args), endpoints, &logLine);
+    const dfe::MdfeDocument doc = tripManifest(args, client.settings().environment);
+    const dfe::MdfeSubmission sent = dfe::sendMdfe(client, doc, args.value(QStringLiteral("--save-folder")));
+    for (const QString& line : dfe::mdfeAnswerLines(sent.answer).mid(1)) out() << line << "\n";
+    if (!sent.keptFile.isEmpty()) out() << "Arquivo: " << sent.keptFile << "\n";
+    return sent.answer.authorised() ? 0 : 3;
+}
+
+// The closing of an authorised manifest file; nothing is sent for a file that is not one. Exits with 3 when
+// the authority did not register the closing.
+int runMdfeClose(const Arguments& args) {
+    const dfe::AuthorisedMdfe manifest = dfe::readAuthorisedMdfe(readAll(args.value(QStringLiteral("--file"))));
+    const dfe::EndpointTable endpoints = endpointTable(args);
+    dfe::WsClient client(statusSettings(args), endpoints, &logLine);
+    const dfe::EventEntry entry = dfe::mdfeClosingEntry(manifest, client.settings().environment,
+                                                        QDateTime::currentDateTime(), args.value(QStringLiteral("--cnpj")));
+    if (args.has(QStringLiteral("--dry-run"))) {
+        out() << QString::fromUtf8(dfe::prepareEvent(client, entry).message) << "\n";
+        return 0;
+    }
+    const dfe::EventSubmission sent = dfe::sendEvent(client, entry, args.value(QStringLiteral("--event-folder")));
+    for (const QString& line : dfe::eventAnswerLines(sent.answer)) out() << line << "\n";
+    if (!sent.keptFile.isEmpty()) out() << "Arquivo: " << sent.keptFile << "\n";
+    return sent.answer.result && sent.answer.result->registered() ? 0 : 3;
+}
+
 int runSign(const Arguments& args) {
     const auto cert = dfe::Certificate::fromPkcs12File(args.value(QStringLiteral("--cert")), passwordFromEnvironment(args));
     out() << QString::fromUtf8(dfe::signEnveloped(readAll(args.operand()), args.value(QStringLiteral("--id")), cert)) << "\n";
@@ -160,6 +218,34 @@ const CommandRegistration cce({
 const CommandRegistration desacordo({
     .syntax = {.command = QStringLiteral("dfe event desacordo"), .options = eventOptions(QStringLiteral("--obs"), true)},
     .run = &runDesacordo,
+});
+
+const CommandRegistration mdfeBuild({
+    .syntax = {.command = QStringLiteral("dfe mdfe build"),
+               .options = {required(QStringLiteral("--trip"), QStringLiteral("FILE")),
+                           required(QStringLiteral("--settings"), QStringLiteral("INI")),
+                           optional(QStringLiteral("--cert"), QStringLiteral("FILE")),
+                           optional(QStringLiteral("--password-env"), QStringLiteral("VAR"))}},
+    .run = &runMdfeBuild,
+});
+
+const CommandRegistration mdfeSend({
+    .syntax = {.command = QStringLiteral("dfe mdfe send"),
+               .options = QList<Option>{required(QStringLiteral("--trip"), QStringLiteral("FILE")),
+                                        required(QStringLiteral("--settings"), QStringLiteral("INI")),
+                                        optional(QStringLiteral("--save-folder"), QStringLiteral("FOLDER"), ValueType::Folder)} +
+                          connectionOptions()},
+    .run = &runMdfeSend,
+});
+
+const CommandRegistration mdfeClose({
+    .syntax = {.command = QStringLiteral("dfe mdfe close"),
+               .options = QList<Option>{required(QStringLiteral("--file"), QStringLiteral("MDFEPROC")),
+                                        optional(QStringLiteral("--cnpj"), QStringLiteral("CNPJ")),
+                                        optional(QStringLiteral("--event-folder"), QStringLiteral("FOLDER"), ValueType::Folder),
+                                        flag(QStringLiteral("--dry-run"))} +
+                          connectionOptions()},
+    .run = &runMdfeClose,
 });
 
 }  // namespace

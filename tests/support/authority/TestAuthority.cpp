@@ -266,7 +266,7 @@ QByteArray TestAuthority::answerFor(const Operation& op, Request& request, const
             xmlFree(id);
         }
         const QString cUF = key.left(2);
-        int cStat = 100;
+        int cStat = manifestStatus_;
         if (!schemaProblem(message, QStringLiteral("mdfe/PL_MDFe_300a/mdfe_v3.00.xsd")).isEmpty()) cStat = 215;
         else if (!dfe::verifySignature(message, {caPem_}).valid) cStat = 297;
         request.answeredStatus = cStat;

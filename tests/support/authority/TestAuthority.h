@@ -40,6 +40,8 @@ public:
     // The program's endpoint table with every address pointing at this server.
     QString endpointTable() const;
     void setEventStatus(int cStat) { eventStatus_ = cStat; }
+    // The answer to a valid, well-signed MDF-e: 100 authorised (the default) or a rejection.
+    void setManifestStatus(int cStat) { manifestStatus_ = cStat; }
     // A non-zero status rejects every NF-e event lot as a whole (no event result); 0 ends that.
     void setLotRejection(int cStat) { lotRejection_ = cStat; }
     // Switches the schema check off and on (on by default when a schema root is given).
@@ -71,6 +73,7 @@ private:
     quint16 port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> eventStatus_{135};
+    std::atomic<int> manifestStatus_{100};
     std::atomic<int> lotRejection_{0};
     std::atomic<bool> schemaCheck_{true};
     mutable QMutex mutex_;
