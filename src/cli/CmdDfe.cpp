@@ -68,6 +68,19 @@ int runStatus(const Arguments& args) {
     return 0;
 }
 
+// With --dry-run prints the signed event; otherwise sends it and prints the answer. Exits with 3 when the
+// authority did not register the event.
+int sendOrPrintEvent(const Arguments& args, dfe::WsClient& client, const dfe::EventEntry& entry) {
+    if (args.has(QStringLiteral("--dry-run"))) {
+        out() << QString::fromUtf8(dfe::prepareEvent(client, entry).message) << "\n";
+        return 0;
+    }
+    const dfe::EventSubmission sent = dfe::sendEvent(client, entry, args.value(QStringLiteral("--event-folder")));
+    for (const QString& line : dfe::eventAnswerLines(sent.answer)) out() << line << "\n";
+    if (!sent.keptFile.isEmpty()) out() << "Arquivo: " << sent.keptFile << "\n";
+    return sent.answer.result && sent.answer.result->registered() ? 0 : 3;
+}
+
 // One event from the command line; the author is --cnpj, or the CNPJ of the certificate. Exits with 3 when
 // the authority did not register the event.
 int runEvent(const Arguments& args, dfe::EventKind kind, const QString& textOption) {
@@ -82,14 +95,7 @@ int runEvent(const Arguments& args, dfe::EventKind kind, const QString& textOpti
     entry.environment = client.settings().environment;
     entry.when = QDateTime::currentDateTime();
     entry.authorCnpj = args.value(QStringLiteral("--cnpj"));
-    if (args.has(QStringLiteral("--dry-run"))) {
-        out() << QString::fromUtf8(dfe::prepareEvent(client, entry).message) << "\n";
-        return 0;
-    }
-    const dfe::EventSubmission sent = dfe::sendEvent(client, entry, args.value(QStringLiteral("--event-folder")));
-    for (const QString& line : dfe::eventAnswerLines(sent.answer)) out() << line << "\n";
-    if (!sent.keptFile.isEmpty()) out() << "Arquivo: " << sent.keptFile << "\n";
-    return sent.answer.result && sent.answer.result->registered() ? 0 : 3;
+    return sendOrPrintEvent(args, client, entry);
 }
 
 int runCce(const Arguments& args) { return runEvent(args, dfe::EventKind::CorrectionLetter, QStringLiteral("--text")); }
@@ -141,14 +147,7 @@ int runMdfeClose(const Arguments& args) {
     dfe::WsClient client(statusSettings(args), endpoints, &logLine);
     const dfe::EventEntry entry = dfe::mdfeClosingEntry(manifest, client.settings().environment,
                                                         QDateTime::currentDateTime(), args.value(QStringLiteral("--cnpj")));
-    if (args.has(QStringLiteral("--dry-run"))) {
-        out() << QString::fromUtf8(dfe::prepareEvent(client, entry).message) << "\n";
-        return 0;
-    }
-    const dfe::EventSubmission sent = dfe::sendEvent(client, entry, args.value(QStringLiteral("--event-folder")));
-    for (const QString& line : dfe::eventAnswerLines(sent.answer)) out() << line << "\n";
-    if (!sent.keptFile.isEmpty()) out() << "Arquivo: " << sent.keptFile << "\n";
-    return sent.answer.result && sent.answer.result->registered() ? 0 : 3;
+    return sendOrPrintEvent(args, client, entry);
 }
 
 int runSign(const Arguments& args) {

@@ -1,6 +1,6 @@
 // kqcli sql: runs a statement, or a script of statements separated by ";", on a DBF folder or a Firebird
 // database. A statement's rows are printed as CSV (a blank line between two results); a lone command prints
-// "N rows affected", the commands of a script one line each on standard error.
+// "N registro(s) afetado(s)", the commands of a script one line each on standard error.
 #include "Command.h"
 #include "ConnectionArgs.h"
 #include "CsvOutput.h"
@@ -22,7 +22,7 @@ sql::Value parameterValue(const QString& option, const QString& name, const QStr
     if (option == kText) return sql::Value(text);
     if (option == kNumber) {
         if (auto number = kq::Decimal::parse(text)) return sql::Value(*number);
-        throw Error(QStringLiteral("-n %1: \"%2\" is not a number").arg(name, text));
+        throw Error(QStringLiteral("-n %1: \"%2\" não é um número").arg(name, text));
     }
     const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid()) throw Error(QStringLiteral("-d %1: \"%2\" is not a date YYYY-MM-DD").arg(name, text));
@@ -69,7 +69,7 @@ public:
     }
     void rowsAffected(const sql::ScriptStatement& statement, std::int64_t count) override {
         if (single_)
-            out() << count << " rows affected\n";
+            out() << count << " registro(s) afetado(s)\n";
         else
             err() << QStringLiteral("comando %1: %2 registro(s) afetado(s)\n").arg(statement.number).arg(count);
     }
@@ -85,7 +85,7 @@ private:
 void warnTablesToReorganise(sql::Connection& connection) {
     const QStringList stale = tablesToReorganise(connection);
     if (!stale.isEmpty())
-        err() << "index files not updated, the suite must reorganise: " << stale.join(QStringLiteral(", ")) << "\n";
+        err() << "arquivos de índice não atualizados; a suíte deve reorganizar as tabelas: " << stale.join(QStringLiteral(", ")) << "\n";
 }
 
 int runSql(const Arguments& args) {

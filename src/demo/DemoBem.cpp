@@ -16,7 +16,7 @@ void copyBemWorkTable(const QString& driveRoot, const QString& settingsFile) {
     if (QFileInfo::exists(target)) return;
     QDir().mkpath(programFolder);
     const QString source = QDir(driveRoot).filePath(QStringLiteral("KQ/") + name);
-    if (!QFile::copy(source, target)) throw Error(QStringLiteral("could not copy %1 to %2").arg(source, target));
+    if (!QFile::copy(source, target)) throw Error(QStringLiteral("não foi possível copiar %1 para %2").arg(source, target));
 }
 
 }  // namespace kq::demo

@@ -174,7 +174,7 @@ QString demoNfceFolder(const QString& driveRoot) {
 }
 
 void writeDemoNfceFiles(const QString& folder, int count, unsigned seed) {
-    if (!QDir().mkpath(folder)) throw Error(QStringLiteral("could not create the folder %1").arg(folder));
+    if (!QDir().mkpath(folder)) throw Error(QStringLiteral("não foi possível criar a pasta %1").arg(folder));
     QRandomGenerator random(seed);
     for (int i = 0; i < count; ++i) {
         const QByteArray content = document(i, random);  // drawn even for kept files: the same files for the same seed
@@ -182,7 +182,7 @@ void writeDemoNfceFiles(const QString& folder, int count, unsigned seed) {
         if (QFile::exists(path)) continue;
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            throw Error(QStringLiteral("could not write %1: %2").arg(path, file.errorString()));
+            throw Error(QStringLiteral("não foi possível gravar %1: %2").arg(path, file.errorString()));
     }
 }
 

@@ -24,7 +24,7 @@ void writeDemoSettings(const QString& settingsFile, const QString& driveRoot) {
 }
 
 QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) {
-    if (!QDir().mkpath(driveRoot)) throw Error(QStringLiteral("could not create the folder %1").arg(driveRoot));
+    if (!QDir().mkpath(driveRoot)) throw Error(QStringLiteral("não foi possível criar a pasta %1").arg(driveRoot));
     QStringList report;
 
     writeDbfTables(driveRoot);

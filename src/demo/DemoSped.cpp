@@ -89,7 +89,7 @@ void writeDemoSpedFile(const QString& driveRoot) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(fileText()) < 0 || !file.commit()) {
-        throw Error(QStringLiteral("could not write %1: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("não foi possível gravar %1: %2").arg(path, file.errorString()));
     }
 }
 

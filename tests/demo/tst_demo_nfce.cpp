@@ -154,7 +154,7 @@ private Q_SLOTS:
             << QStringList{"SELECT 'a,\"b\"' AS X, CAST(NULL AS INTEGER) AS N FROM RDB$DATABASE"}
             << "X,N\r\n\"a,\"\"b\"\"\",\r\n";
         QTest::newRow("a command") << QStringList{"-p", "UF=SP", "UPDATE arqclic SET uf = :UF WHERE uf = :UF"}
-                                   << "3 rows affected\n";
+                                   << "3 registro(s) afetado(s)\n";
     }
     void kqcliSql() {
         QFETCH(QStringList, args);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown table") << QStringList{"--fdb", "@DB@", "SELECT * FROM NAO_EXISTE"} << "Table unknown - NAO_EXISTE";
         QTest::newRow("missing database") << QStringList{"--fdb", "@ROOT@/nada.fdb", "SELECT 1 FROM RDB$DATABASE"} << "I/O error";
-        QTest::newRow("number that is none") << QStringList{"--fdb", "@DB@", "-n", "V=12x", "SELECT :V FROM RDB$DATABASE"} << "\"12x\" is not a number";
+        QTest::newRow("number that is none") << QStringList{"--fdb", "@DB@", "-n", "V=12x", "SELECT :V FROM RDB$DATABASE"} << "\"12x\" não é um número";
         QTest::newRow("no database named") << QStringList{"SELECT 1"} << "--fdb";
         QTest::newRow("parameter without value") << QStringList{"--fdb", "@DB@", "SELECT 1 FROM RDB$DATABASE WHERE 1 = :X"} << "O parâmetro :X não tem valor";
     }
