@@ -51,6 +51,14 @@ public:
         if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) throw Error(QString::fromUtf8(sqlite3_errmsg(db_)));
         return s;
     }
+    // SQLite's plan for a statement, one line per step.
+    QString plan(const QString& sql) {
+        sqlite3_stmt* s = prepare(("EXPLAIN QUERY PLAN " + sql).toUtf8().constData());
+        QStringList steps;
+        while (sqlite3_step(s) == SQLITE_ROW) steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+        sqlite3_finalize(s);
+        return steps.join(QStringLiteral("; "));
+    }
     void run(const char* sql) {
         sqlite3_stmt* s = prepare(sql);
         while (sqlite3_step(s) == SQLITE_ROW) {
@@ -180,6 +188,7 @@ Line groupBy(const Options& o, dbf::FolderConnection& ours, Native& native) {
     const QString groupBy = QStringLiteral("SELECT CODIG, SUM(QUANT) FROM FILANCA GROUP BY CODIG");
     Line g{QStringLiteral("SUM(QUANT) GROUP BY CODIG"), seconds([&] { drain(*ours.query(groupBy, {})); }), {}, {}};
     g.native = seconds([&] { native.run(groupBy.toUtf8().constData()); });
+    out() << "native plan of the GROUP BY: " << native.plan(groupBy) << "\n";
     if (o.python) g.python = pythonSeconds(QString::fromLatin1(kPythonGroupBy), {QDir(o.folder).filePath(QStringLiteral("FILANCA.DBF"))});
     return g;
 }
