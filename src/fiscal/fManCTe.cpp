@@ -40,8 +40,13 @@ TfrmManCTe::TfrmManCTe(ui::ToolContext& context, QWidget* parent)
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(buildEntry());
-    rightLayout->addWidget(buildCertificatePage());
+    // The entry and the certificate box scroll on a low screen; the answers stay in sight below them.
+    auto* fields = new QWidget(right);
+    auto* fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->addWidget(buildEntry());
+    fieldsLayout->addWidget(buildCertificatePage());
+    rightLayout->addWidget(ui::scrolling(fields, right));
     rightLayout->addWidget(buildResponses(), 1);
 
     auto* body = new QHBoxLayout;

@@ -113,7 +113,7 @@ private Q_SLOTS:
             QFAIL("the run wrote around a locked record");
         } catch (const kq::Error& e) {
             QVERIFY2(e.message().contains(QStringLiteral("PRODUTO C;")) && e.message().contains(QStringLiteral("NENHUM SALDO")) &&
-                         e.message().contains(QStringLiteral("locked")),
+                         e.message().contains(QStringLiteral("bloqueado por outro programa")),
                      qPrintable(e.message()));
         }
         DBFREAD(folder, QStringLiteral("ITENS.dbf"), rows);
