@@ -3,6 +3,7 @@
 // Generates FILANCA.DBF and ITENS.DBF in FOLDER (and native.sqlite beside them), then prints each
 // operation's time for every engine and the ratios.
 #include "BenchData.h"
+#include "BenchOptions.h"
 #include "base/Error.h"
 #include "dbf/FolderConnection.h"
 
@@ -163,11 +164,9 @@ std::optional<Options> parseOptions(QStringList args) {
     if (args.isEmpty()) return std::nullopt;
     Options options;
     options.folder = QDir(args.takeFirst()).absolutePath();
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--movements") options.movements = args.value(++i).toInt();
-        else if (args[i] == u"--products") options.products = args.value(++i).toInt();
-        else if (args[i] == u"--no-python") options.python = false;
-    }
+    options.movements = bench::intOption(args, QStringLiteral("--movements"), options.movements);
+    options.products = bench::intOption(args, QStringLiteral("--products"), options.products);
+    options.python = !args.contains(QStringLiteral("--no-python"));
     return options;
 }
 

@@ -3,6 +3,7 @@
 // 1. N appends to a table in statements of 1,000 records, without an index and then with a CDX of three tags
 //    kept on every append; prints both times and their ratio.
 // 2. A CDX tag and an NTX file of N keys; prints the time per seek of random keys, the file opened afresh.
+#include "BenchOptions.h"
 #include "base/Error.h"
 #include "dbf/TableCreator.h"
 #include "dbf/index/CdxFile.h"
@@ -96,11 +97,6 @@ double seekTime(TagTree& tree, int keys, int seeks) {
     return total / seeks;
 }
 
-int option(const QStringList& args, const QString& name, int fallback) {
-    const int at = int(args.indexOf(name));
-    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,9 +107,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir folder(args[1]);
-    const int appends = option(args, QStringLiteral("--appends"), 50000);
-    const int keys = option(args, QStringLiteral("--keys"), 1000000);
-    const int seeks = option(args, QStringLiteral("--seeks"), 10000);
+    const int appends = bench::intOption(args, QStringLiteral("--appends"), 50000);
+    const int keys = bench::intOption(args, QStringLiteral("--keys"), 1000000);
+    const int seeks = bench::intOption(args, QStringLiteral("--seeks"), 10000);
     try {
         folder.mkpath(QStringLiteral("."));
         for (const QString& name : folder.entryList({QStringLiteral("BENCH*")}, QDir::Files)) QFile::remove(folder.filePath(name));

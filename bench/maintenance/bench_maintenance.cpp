@@ -4,6 +4,7 @@
 // Generates FILANCA.DBF and ITENS.DBF in FOLDER with the DBF benchmark's generator. bench_dbf prints the bare
 // loop beside native SQLite tables of the same data.
 #include "BenchData.h"
+#include "BenchOptions.h"
 
 #include "base/Decimal.h"
 #include "base/Error.h"
@@ -46,11 +47,6 @@ void bareLoop(sql::Connection& db) {
     }
 }
 
-int option(const QStringList& args, const QString& name, int fallback) {
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,8 +57,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = args[1];
-    const int movements = option(args, QStringLiteral("--movements"), 1000000);
-    const int products = option(args, QStringLiteral("--products"), 50000);
+    const int movements = bench::intOption(args, QStringLiteral("--movements"), 1000000);
+    const int products = bench::intOption(args, QStringLiteral("--products"), 50000);
     QTextStream out(stdout);
     try {
         QDir().mkpath(folder);
