@@ -9,7 +9,9 @@
 #include "maintenance/fAjSeqInv.h"
 #include "maintenance/fFilancaNaoGerado.h"
 #include "maintenance/fReprocessaProd.h"
+#include "release/BuildEnvironment.h"
 #include "release/ui/fGeradorVersao.h"
+#include "release/ui/fRemotCliente.h"
 #include "taxpayroll/fCalcInss.h"
 #include "taxpayroll/fConvSpeed.h"
 #include "taxpayroll/fRHXBEM_Arq.h"
@@ -60,8 +62,9 @@ std::vector<ButtonSpec> buildTable() {
               window<taxpayroll::TfrmConvSpeed>()),
         opens(tool(User, 1, 2, "spCartaCorrecao", QStringLiteral("CARTA DE CORREÇÃO")),
               window<fiscal::TfrmCartaCorrecao>()),
-        ButtonSpec{User, 1, 3, QStringLiteral("spRemotCliente"), QStringLiteral("ACESSO (CLIENTE)"),
-                   ButtonRole::NeverEnabled},
+        opens(ButtonSpec{User, 1, 3, QStringLiteral("spRemotCliente"), QStringLiteral("ACESSO (CLIENTE)"),
+                         ButtonRole::NeverEnabled},
+              window<release::TfrmremotCliente>()),
         opens(tool(User, 2, 1, "spManMDFe", QStringLiteral("ENVIO MANIFESTO MDFE")), window<fiscal::TfrmManMDFE>()),
         opens(tool(User, 2, 2, "spManCTe", QStringLiteral("DESACORDO CTE"), LaunchKind::KeptAfterClose),
               window<fiscal::TfrmManCTe>()),
@@ -100,7 +103,8 @@ std::vector<ButtonSpec> buildTable() {
         opens(tool(Support, 5, 1, "spSaldoProdRep", QStringLiteral("REP. SALDO PRODUTO")),
               window<maintenance::TfrmReprocessaProd>()),
         runs(tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")), &maintenance::pAtualizaCEST),
-        loginFileOnly(tool(Support, 7, 3, "spRegDelphiXHarbour", QStringLiteral("AMBIENTE XHARBOUR"))),
+        loginFileOnly(runs(tool(Support, 7, 3, "spRegDelphiXHarbour", QStringLiteral("AMBIENTE XHARBOUR")),
+                           [](QWidget*, ui::ToolContext&) { release::openBuildEnvironmentPrompt(); })),
         loginFileOnly(builtin(Support, 8, 1, "spTaskBar", QStringLiteral("ESCONDER (TASK BAR)"))),
         loginFileOnly(opens(tool(Support, 8, 3, "spGeradoVersao", QStringLiteral("GERADOR DE VERSÕES"), LaunchKind::Guarded),
                             window<release::TfrmGeradorVersao>())),

@@ -267,8 +267,7 @@ private Q_SLOTS:
         QVERIFY(!f.get<QLineEdit>("edCamDBF")->isVisible());
         QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spTaskBar"))));
         QVERIFY(f.button(QStringLiteral("spGeradoVersao"))->isEnabled());
-        // "AMBIENTE XHARBOUR" has no command yet: it stays disabled.
-        QVERIFY(!f.button(QStringLiteral("spRegDelphiXHarbour"))->isEnabled());
+        QVERIFY(f.button(QStringLiteral("spRegDelphiXHarbour"))->isEnabled());
         f.click(QStringLiteral("spGeradoVersao"));
         QCOMPARE(generator.created, 1);
     }
@@ -290,7 +289,8 @@ private Q_SLOTS:
         // Once the console is closed the others open again.
         f.action(QStringLiteral("C2"))->trigger();
         QCOMPARE(consoleFdb.created, 1);
-        QVERIFY(!f.action(QStringLiteral("X1"))->isEnabled());
+        // The tray's items, like the version generator's, are not locked by the login file.
+        QVERIFY(f.action(QStringLiteral("X1"))->isEnabled());
         QVERIFY(f.dialogs.shown().isEmpty());
     }
 

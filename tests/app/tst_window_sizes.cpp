@@ -84,7 +84,7 @@ private Q_SLOTS:
         const QMap<QString, QStringList> expectedErrors{
             {QStringLiteral("spEmpregadorWEB_Bem"), {QStringLiteral("DBF - ERRO DE CONECAO")}}};
         for (const auto& entry : kq::app::toolButtons())
-            if (entry.factory)
+            if (entry.factory && entry.role != kq::app::ButtonRole::NeverEnabled)
                 QTest::newRow(qPrintable(entry.caption)) << entry.objectName << expectedErrors.value(entry.objectName);
     }
     void toolWindows() {
@@ -105,6 +105,22 @@ private Q_SLOTS:
         kq::test::click(*main_, button);
         QVERIFY2(measured.isEmpty(), qPrintable(measured));
         QCOMPARE(dialogs_.errors(), errors);
+    }
+
+    // The windows whose buttons stay disabled, made by their factories as a click would.
+    void windowsOfDisabledButtons_data() {
+        QTest::addColumn<QString>("button");
+        for (const auto& entry : kq::app::toolButtons())
+            if (entry.factory && entry.role == kq::app::ButtonRole::NeverEnabled)
+                QTest::newRow(qPrintable(entry.caption)) << entry.objectName;
+    }
+    void windowsOfDisabledButtons() {
+        QFETCH(QString, button);
+        const std::unique_ptr<QDialog> window = kq::app::findButton(button)->factory(main_.get(), main_->context());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QString problem = windowFitProblem(*window);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // The windows the tool windows open themselves.
