@@ -179,18 +179,21 @@ private:
         const char* start = p_;
         while (p_ < end_ && isNameChar(*p_)) ++p_;
         name = std::string_view(start, size_t(p_ - start));
+        return quotedValue(value) && !name.empty();
+    }
+    // `= "value"` or `= 'value'` after a name, blanks allowed around the sign; the cursor ends past the quote.
+    bool quotedValue(std::string_view& value) {
         skipSpace();
         if (p_ == end_ || *p_ != '=') return false;
         ++p_;
         skipSpace();
         if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) return false;
         const char quote = *p_++;
-        start = p_;
-        while (p_ < end_ && *p_ != quote) ++p_;
-        if (p_ == end_) return false;
-        value = std::string_view(start, size_t(p_ - start));
-        ++p_;
-        return !name.empty();
+        const void* close = std::memchr(p_, quote, size_t(left()));
+        if (!close) return false;
+        value = std::string_view(p_, size_t(static_cast<const char*>(close) - p_));
+        p_ = static_cast<const char*>(close) + 1;
+        return true;
     }
     static bool equalsIgnoringCase(std::string_view a, std::string_view b) {
         if (a.size() != b.size()) return false;
@@ -444,16 +447,7 @@ private:
         }
         for (const PendingAttribute& other : attributes_)
             if (other.name == a.name) return false;
-        skipSpace();
-        if (p_ == end_ || *p_ != '=') return false;
-        ++p_;
-        skipSpace();
-        if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) return false;
-        const char quote = *p_++;
-        const void* close = std::memchr(p_, quote, size_t(left()));
-        if (!close) return false;
-        a.value = std::string_view(p_, size_t(static_cast<const char*>(close) - p_));
-        p_ = static_cast<const char*>(close) + 1;
+        if (!quotedValue(a.value)) return false;
         if (a.value.find('<') != std::string_view::npos) return false;
         if (holdsAny(a.value, kAttributeSpecial)) {
             std::string value;
