@@ -270,6 +270,13 @@ private Q_SLOTS:
         QVERIFY(f.button(QStringLiteral("spRegDelphiXHarbour"))->isEnabled());
         f.click(QStringLiteral("spGeradoVersao"));
         QCOMPARE(generator.created, 1);
+        // "ESCONDER (TASK BAR)" from this page hides the window where it can be brought back.
+        f.click(QStringLiteral("spTaskBar"));
+        QVERIFY(f.window->hiddenInTray() || f.window->isMinimized());
+        QCOMPARE(f.window->hiddenInTray(), QSystemTrayIcon::isSystemTrayAvailable());
+        Q_EMIT f.get<QSystemTrayIcon>("TrayIcon")->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(f.window->isVisible());
+        QVERIFY(!f.window->isMinimized());
     }
 
     void guardedLaunchersFromTheTray() {
