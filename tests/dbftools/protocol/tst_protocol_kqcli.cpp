@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // kqcli protocol as a process on a DBF folder and a folder of NF-e files; the table read back with
@@ -61,6 +62,30 @@ private Q_SLOTS:
         const QStringList read = folders.dbfreadRows();
         if (read.isEmpty()) QSKIP("python3-dbfread is not available");
         QCOMPARE(read, rows);
+    }
+
+    // The demo root: issued invoices without a protocol, their files with one missing and one duplicate.
+    void demoRoot() {
+        QTemporaryDir root;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), root.filePath(QStringLiteral("fblock")));
+        QCOMPARE(kq::test::runKqcli({"demo", root.path()}, env, {}).exitCode, 0);
+        const QStringList scan{"protocol", "--dbf", root.filePath("KQ/ESTOQUE"), "--xml",
+                               root.filePath("KQ/ESTOQUE/NFE/AUTORIZADAS"), "--from", "01/01/2024", "--to", "31/12/2024"};
+        const kq::test::KqcliRun check = kq::test::runKqcli(scan + QStringList{"--duplicates", root.filePath("log.txt")}, env, {});
+        QCOMPARE(check.exitCode, 0);
+        const QStringList lines = check.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QStringLiteral("/2")).size(), 1);
+        const kq::test::KqcliRun fix = kq::test::runKqcli(scan + QStringList{"--fix"}, env, {});
+        QCOMPARE(fix.exitCode, 0);
+        const QStringList updated = fix.out.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(updated.size() >= 3, qPrintable(fix.out));
+        const kq::test::KqcliRun again = kq::test::runKqcli(scan + QStringList{"--fix"}, env, {});
+        QCOMPARE(again.out, QString());
+        // Every invoice has its protocol now but the one whose file is missing.
+        const kq::test::KqcliRun left = kq::test::runKqcli(
+            {"sql", "--dbf", root.filePath("KQ/ESTOQUE"), "SELECT COUNT(*) AS N FROM ARQ_SAI WHERE EMPTY(PROTO)"}, env, {});
+        QCOMPARE(left.out, QStringLiteral("N\r\n1\r\n"));
     }
 
     void usage_data() {
