@@ -7,6 +7,7 @@
 #include "BenchOptions.h"
 
 #include "base/FileListing.h"
+#include "base/PathMap.h"
 #include "dbf/FolderConnection.h"
 #include "dbftools/protocol/IssuedInvoices.h"
 #include "dbftools/protocol/ProtocolIndex.h"
@@ -102,7 +103,7 @@ int rowsTimesFiles(sql::Connection& db, const QString& xml, bool stopAtMatch) {
     int matches = 0;
     for (const QString& stored : invoices.numbers(QDate(2024, 3, 1), QDate(2024, 3, 31), stopAtMatch)) {
         for (const QString& file : files::fListarArquivos(dbftools::protocolFileMask(xml)).files) {
-            const auto read = dbftools::readProtocolFile(file);
+            const auto read = dbftools::readProtocolFile(paths::toLocal(file));
             if (!read || !read->authorised() || read->numberValue() != dbftools::invoiceNumberValue(stored)) continue;
             ++matches;
             if (!stopAtMatch) continue;
