@@ -37,8 +37,10 @@ std::optional<QString> IssuedInvoices::widthProblem(const NfeProtocol& protocol)
 }
 
 std::optional<QString> IssuedInvoices::writeProtocol(const NfeProtocol& protocol) {
+    if (!protocol.authorised()) return std::nullopt;
     const auto number = protocol.numberValue();
-    if (!protocol.authorised() || !number) return std::nullopt;
+    if (!number)
+        throw Error(QStringLiteral("'%1' não é um número inteiro válido (número da NF-e)").arg(protocol.number));
     if (auto problem = widthProblem(protocol)) return problem;
     sql::Params params;
     params.set(QStringLiteral("PROTO"), sql::Value(protocol.text()));

@@ -27,8 +27,8 @@ public:
 
     // Sets PROTO to the protocol's text on every row whose NR_NF is the protocol's number with six digits, in
     // one statement under the table's record locks. Answers nothing when it wrote, or, leaving every row as it
-    // was, the width problem. Does nothing for an invoice that is not authorised or whose number is none.
-    // Errors of the engine go through.
+    // was, the width problem. Does nothing for an invoice that is not authorised; throws kq::Error for one whose
+    // number is none. Errors of the engine go through.
     std::optional<QString> writeProtocol(const NfeProtocol& protocol);
 
 private:

@@ -50,6 +50,7 @@ private Q_SLOTS:
         folders_->addFile(QStringLiteral("c-nfe.xml"), kq::test::nfeFile(QStringLiteral("6"), QStringLiteral("100")));
         folders_->addFile(QStringLiteral("d-nfe.xml"), kq::test::nfeFile(QStringLiteral("7"), QStringLiteral("302")));
         folders_->addFile(QStringLiteral("e-nfe.xml"), "not an NF-e");
+        folders_->addFile(QStringLiteral("f-nfe.txt"), kq::test::nfeFile(QStringLiteral("5A")));
         db_ = folders_->connect();
         drive_ = std::make_unique<QTemporaryDir>();
         kq::paths::setDriveFolder(u'C', drive_->path());
@@ -99,6 +100,10 @@ private Q_SLOTS:
         QTest::newRow("an unreadable file keeps the fields of the last one")
             << QStringList{"a-nfe.xml", "e-nfe.xml"} << "5" << "AUTORIZADO" << QStringList{"Arquivo NFe Inválido"}
             << QStringList{five, "000006=", "000007="};
+        QTest::newRow("number that is none: an error, nothing written")
+            << QStringList{"f-nfe.txt"} << "5A" << "AUTORIZADO"
+            << QStringList{"'5A' não é um número inteiro válido (número da NF-e)"}
+            << QStringList{"000005=", "000006=", "000007="};
         QTest::newRow("picker cancelled") << QStringList{""} << "" << "" << QStringList{}
                                           << QStringList{"000005=", "000006=", "000007="};
     }
