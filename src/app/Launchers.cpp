@@ -2,6 +2,7 @@
 
 #include "consoles/fConsoleDBF.h"
 #include "consoles/fConsoleFDB.h"
+#include "dbftools/protocol/fCorProtoNFeDBF.h"
 #include "fiscal/fCartaCorrecao.h"
 #include "fiscal/fManCTe.h"
 #include "fiscal/fManMDFE.h"
@@ -68,7 +69,8 @@ std::vector<ButtonSpec> buildTable() {
         opens(tool(User, 2, 1, "spManMDFe", QStringLiteral("ENVIO MANIFESTO MDFE")), window<fiscal::TfrmManMDFE>()),
         opens(tool(User, 2, 2, "spManCTe", QStringLiteral("DESACORDO CTE"), LaunchKind::KeptAfterClose),
               window<fiscal::TfrmManCTe>()),
-        tool(User, 2, 3, "spCorrProtNFeDBF", QStringLiteral("CORRIGE PROT. NFE - DBF")),
+        opens(tool(User, 2, 3, "spCorrProtNFeDBF", QStringLiteral("CORRIGE PROT. NFE - DBF")),
+              window<dbftools::TfrmCorProtoNFeDBF>()),
         opens(tool(User, 3, 1, "spCalcInss", QStringLiteral("CALC. INSS ATUALIZADO")),
               window<taxpayroll::TfrmCalcInss>()),
         opens(tool(User, 3, 2, "spSomaValorXML", QStringLiteral("SOMA VALOR NF XML")),
