@@ -36,16 +36,18 @@ std::optional<QString> IssuedInvoices::widthProblem(const NfeProtocol& protocol)
         .arg(width);
 }
 
-std::optional<QString> IssuedInvoices::writeProtocol(const NfeProtocol& protocol) {
+std::optional<QString> IssuedInvoices::writeProtocol(const NfeProtocol& protocol, const QString& storedNumber) {
     if (!protocol.authorised()) return std::nullopt;
     const auto number = protocol.numberValue();
     if (!number)
         throw Error(QStringLiteral("'%1' não é um número inteiro válido (número da NF-e)").arg(protocol.number));
     if (auto problem = widthProblem(protocol)) return problem;
+    const QString key = storedNumber.isEmpty() ? sixDigits(*number) : storedNumber;
     sql::Params params;
     params.set(QStringLiteral("PROTO"), sql::Value(protocol.text()));
-    params.set(QStringLiteral("NR_NF"), sql::Value(sixDigits(*number)));
-    connection_.execute(QStringLiteral("UPDATE ARQ_SAI SET PROTO = :PROTO WHERE NR_NF = :NR_NF"), params);
+    params.set(QStringLiteral("NR_NF"), sql::Value(key));
+    if (connection_.execute(QStringLiteral("UPDATE ARQ_SAI SET PROTO = :PROTO WHERE NR_NF = :NR_NF"), params) == 0)
+        return QStringLiteral("NOTA FISCAL.: %1 NÃO ATUALIZADA: NÃO ENCONTRADA EM ARQ_SAI").arg(key);
     return std::nullopt;
 }
 

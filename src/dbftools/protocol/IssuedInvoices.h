@@ -25,11 +25,12 @@ public:
     // The message that says why the protocol cannot be stored: its text is wider than PROTO. Nothing when it fits.
     std::optional<QString> widthProblem(const NfeProtocol& protocol);
 
-    // Sets PROTO to the protocol's text on every row whose NR_NF is the protocol's number with six digits, in
-    // one statement under the table's record locks. Answers nothing when it wrote, or, leaving every row as it
-    // was, the width problem. Does nothing for an invoice that is not authorised; throws kq::Error for one whose
+    // Sets PROTO to the protocol's text on every row whose NR_NF is `storedNumber` (the value as read from the
+    // table) or, without one, the protocol's number with six digits, in one statement under the table's record
+    // locks. Answers nothing when it wrote, or, leaving every row as it was, the width problem or the message that
+    // no row has that number. Does nothing for an invoice that is not authorised; throws kq::Error for one whose
     // number is none. Errors of the engine go through.
-    std::optional<QString> writeProtocol(const NfeProtocol& protocol);
+    std::optional<QString> writeProtocol(const NfeProtocol& protocol, const QString& storedNumber = {});
 
 private:
     int protocolWidth();

@@ -93,12 +93,11 @@ ScanOutcome searchProtocols(sql::Connection& connection, const ScanRequest& requ
             feedback.reached(stored);
             const ProtocolIndex::Authorised* found = meet(index, feedback, stored, true);
             if (!found) continue;
-            if (const auto problem = invoices.widthProblem(found->protocol)) {
+            if (const auto problem = invoices.writeProtocol(found->protocol, stored)) {
                 feedback.message(*problem);
                 continue;
             }
             if (request.showUpdates) feedback.message(QStringLiteral("NOTA FISCAL.: %1 ATUALIZADA").arg(stored));
-            invoices.writeProtocol(found->protocol);
             outcome.updated.append({stored, found->protocol.text()});
         }
     }

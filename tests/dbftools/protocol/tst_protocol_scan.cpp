@@ -215,6 +215,9 @@ private Q_SLOTS:
             << QStringList{"a-nfe.xml:event:8", "b-nfe.xml:txt", "c.xml:10", "d-nfe.txt:10"} << 120 << 6 << false
             << QStringList{"000008=", "000502=", "000010="}
             << QStringList{"reached: 000008", "reached: 000010", "reached: 000502"};
+        QTest::newRow("stored without its leading zeros: the row as stored is updated")
+            << QStringList{"123|05/03/2024"} << QStringList{"a-nfe.xml:123"} << 120 << 6 << true
+            << QStringList{"123={123}"} << QStringList{"reached: 123", "message: NOTA FISCAL.: 123 ATUALIZADA"};
         const int length = int(kq::test::protocolOf("4").size());
         QTest::newRow("PROTO narrower than the protocol: row left, run goes on")
             << QStringList{"000004|05/03/2024"} << QStringList{"a-nfe.xml:4"} << 100 << 6 << true
