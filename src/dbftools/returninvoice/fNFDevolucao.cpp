@@ -47,6 +47,12 @@ TfrmNFDevolucao::TfrmNFDevolucao(ui::ToolContext& context, QWidget* parent)
     spLimpaLancClick();
 }
 
+// Hiding the window moves the focus out of a field, which must not start a lookup on a connection already gone.
+TfrmNFDevolucao::~TfrmNFDevolucao() {
+    edNF_Entrada->blockSignals(true);
+    edcodPgto->blockSignals(true);
+}
+
 void TfrmNFDevolucao::buildWidgets() {
     QVBoxLayout* column = ui::borderlessFrame(*this, QStringLiteral("NF. ENTRADA -> NF. SAIDA"));
     edNF_Entrada = field(QStringLiteral("edNF_Entrada"), 90, false, this);
@@ -81,6 +87,8 @@ void TfrmNFDevolucao::buildWidgets() {
     spImportar = ui::button(QStringLiteral("spImportar"), QStringLiteral("IMPORTAR NF"), this);
     spLimpaLanc = ui::button(QStringLiteral("spLimpaLanc"), QStringLiteral("LIMPAR. LANCAMENTO"), this);
     spFechar = ui::button(QStringLiteral("spFechar"), QStringLiteral("FECHAR"), this);
+    // Speed buttons: pressing one leaves the focus in its field, so no lookup runs on the way to it.
+    for (QPushButton* b : {spImportar, spLimpaLanc, spFechar}) b->setFocusPolicy(Qt::NoFocus);
     ui::addButtonRow(column, {spImportar, spLimpaLanc}, {spFechar});
 }
 

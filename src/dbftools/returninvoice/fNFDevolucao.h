@@ -20,6 +20,7 @@ class TfrmNFDevolucao : public QDialog {
     Q_OBJECT
 public:
     TfrmNFDevolucao(ui::ToolContext& context, QWidget* parent = nullptr);
+    ~TfrmNFDevolucao() override;
 
 private:
     void buildWidgets();
