@@ -5,6 +5,7 @@
 #include "demo/DemoDbf.h"
 #include "demo/DemoFirebird.h"
 #include "demo/DemoNfceFiles.h"
+#include "demo/DemoReturnInvoice.h"
 #include "demo/DemoSped.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
@@ -28,6 +29,7 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
     QStringList report;
 
     writeDbfTables(driveRoot);
+    writeReturnableEntryInvoice(driveRoot);
     report << QStringLiteral("DBF tables: %1").arg(QDir(driveRoot).filePath(QStringLiteral("KQ")));
     writeDemoSped(driveRoot, options.settingsFile);
     copyBemWorkTable(driveRoot, options.settingsFile);
