@@ -292,6 +292,12 @@ private Q_SLOTS:
                           ReturnFolder::item(QStringLiteral("        10002"), "1", "10000", "10000.00", 18),
                           ReturnFolder::item(QStringLiteral("        10001"), "1", "10", "10.00", 18)}
             << false << kErrorPrefix << true;
+        // The total of the header (CON2, TPRODU, VR_CONT) does not fit its column: no item is written.
+        QTest::newRow("the header fails")
+            << QString()
+            << QList<Row>{ReturnFolder::item(QStringLiteral("        10001"), "1", "1", "99999999999.99"),
+                          ReturnFolder::item(QStringLiteral("        10002"), "1", "1", "99999999999.99")}
+            << false << kErrorPrefix << false;
         QTest::newRow("items of the new number already exist")
             << QString() << QList<Row>{ReturnFolder::item(QStringLiteral("        10001"), "1", "10", "10.00")} << true
             << "ARQ_SAI1 já tem itens da nota 000042" << false;
