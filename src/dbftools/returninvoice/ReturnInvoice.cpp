@@ -12,6 +12,8 @@ namespace kq::returninvoice {
 
 namespace {
 
+const QString kNothingWritten = QStringLiteral("\nA nota de devolução não foi gerada: nada foi gravado.");
+
 QString sixDigits(std::int64_t n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
 std::int64_t storedNumber(const QString& text, const QString& column) {
@@ -48,7 +50,7 @@ void insertRow(sql::Connection& connection, const QString& table, const ColumnVa
     try {
         connection.execute(insert.sql, insert.params);
     } catch (const Error& e) {
-        throw Error(kErrorPrefix + e.message());
+        throw Error(kErrorPrefix + e.message() + kNothingWritten);
     }
 }
 
@@ -112,7 +114,7 @@ ReturnResult generateReturnInvoice(dbf::FolderConnection& connection, const Retu
     try {
         connection.holdAppendLock(QStringLiteral("ARQ_SAI"));
     } catch (const Error& e) {
-        throw Error(e.message() + QStringLiteral("\nA nota de devolução não foi gerada: nada foi gravado."));
+        throw Error(e.message() + kNothingWritten);
     }
     std::tie(header.number, header.dupli) = nextNumbers(connection);
     requireNoItems(connection, header.number);

@@ -317,7 +317,9 @@ private Q_SLOTS:
             generateReturnInvoice(*connection, request(), kNow);
             QFAIL("the generation did not stop");
         } catch (const kq::Error& e) {
-            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(message) &&
+                         e.message().contains(QStringLiteral("nada foi gravado"), Qt::CaseInsensitive),
+                     qPrintable(e.message()));
         }
         QVERIFY(!connection->inTransaction());
         connection->close();
