@@ -3,6 +3,7 @@
 #include "consoles/fConsoleDBF.h"
 #include "consoles/fConsoleFDB.h"
 #include "dbftools/protocol/fCorProtoNFeDBF.h"
+#include "dbftools/returninvoice/fNFDevolucao.h"
 #include "fiscal/fCartaCorrecao.h"
 #include "fiscal/fManCTe.h"
 #include "fiscal/fManMDFE.h"
@@ -78,7 +79,8 @@ std::vector<ButtonSpec> buildTable() {
         opens(tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
               window<taxpayroll::TfrmRHXBEM_Arq>()),
         tool(User, 4, 1, "sp_frmCadProdCompl", QStringLiteral("C. CAD. PROD.  [MURVA]")),
-        tool(User, 4, 2, "spNFDevolucao", QStringLiteral("GERA NF DEVOLUÇÃO")),
+        opens(tool(User, 4, 2, "spNFDevolucao", QStringLiteral("GERA NF DEVOLUÇÃO")),
+              window<returninvoice::TfrmNFDevolucao>()),
         opens(tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),
               window<maintenance::TfrmAjSeqInv>()),
         tool(User, 5, 1, "spAlteraCST_CFOP", QStringLiteral("ALTERAR ITENS ENTRADA")),

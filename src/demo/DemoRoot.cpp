@@ -6,6 +6,7 @@
 #include "demo/DemoFirebird.h"
 #include "demo/DemoNfceFiles.h"
 #include "demo/DemoProtocol.h"
+#include "demo/DemoReturnInvoice.h"
 #include "demo/DemoSped.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
@@ -29,6 +30,7 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
     QStringList report;
 
     writeDbfTables(driveRoot);
+    writeReturnableEntryInvoice(driveRoot);
     report << QStringLiteral("DBF tables: %1").arg(QDir(driveRoot).filePath(QStringLiteral("KQ")));
     writeDemoSped(driveRoot, options.settingsFile);
     copyBemWorkTable(driveRoot, options.settingsFile);

@@ -214,9 +214,21 @@ void DbfTable::takeHeaderLock() {
 }
 
 void DbfTable::releaseHeaderLock() {
-    if (!holdsHeaderLock_) return;
+    if (!holdsHeaderLock_ || headerLockHeld_) return;
     file_.unlock(headerLock(scheme_));
     holdsHeaderLock_ = false;
+}
+
+void DbfTable::holdHeaderLock() {
+    Q_ASSERT(journal_);
+    requireWritable();
+    try {
+        if (!holdsHeaderLock_) takeHeaderLock();
+    } catch (const Error&) {
+        lockFailed_ = false;  // no statement of ours waited: the caller decides about the transaction
+        throw;
+    }
+    headerLockHeld_ = true;
 }
 
 quint32 DbfTable::append(const QByteArray& image) {
@@ -321,6 +333,7 @@ void DbfTable::endTransaction(bool succeeded) {
 }
 
 void DbfTable::releaseLocks() {
+    headerLockHeld_ = false;
     releaseHeaderLock();
     for (quint32 number : lockedRecords_)
         file_.unlock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength));

@@ -88,6 +88,9 @@ public:
     // Appends under the header lock, held while appends are queued; answers the new record's number (kept
     // locked as lockRecord() does).
     quint32 append(const QByteArray& image);
+    // Inside a transaction: takes the header lock now and keeps it until the transaction's locks are
+    // released, so that no other program appends between a read of the table and our appends.
+    void holdHeaderLock();
     // Encodes `value` into `image`, storing memo contents in the memo file.
     void encode(int fieldIndex, const sql::Value& value, QByteArray& image, bool nullMeansBlank);
 
@@ -163,6 +166,7 @@ private:
     // While appends are queued the header lock is held; they follow the records the file held when it was
     // taken, up to lastAppended_.
     bool holdsHeaderLock_ = false;
+    bool headerLockHeld_ = false;  // by holdHeaderLock(): statement ends keep it
     bool hadEofMark_ = false;
     quint32 lastAppended_ = 0;
 

@@ -68,6 +68,8 @@ void FolderConnection::commitEngineTransaction() { engine().commit(); }
 void FolderConnection::rollbackEngineTransaction() { engine().rollback(); }
 bool FolderConnection::engineTransactionOpen() const { return engine_ && engine_->inTransaction(); }
 
+void FolderConnection::holdAppendLock(const QString& table) { engine().holdAppendLock(table); }
+
 QList<sql::Column> FolderConnection::readTableFields(const QString& table) { return engine().tableFields(table); }
 
 QStringList FolderConnection::tableNames() const { return engine().tableNames(); }

@@ -451,6 +451,13 @@ void SqlEngine::rollback() { d->endTransaction(false); }
 
 bool SqlEngine::inTransaction() const { return d->transaction; }
 
+void SqlEngine::holdAppendLock(const QString& table) {
+    if (!d->transaction) throw Error(QStringLiteral("A tabela %1 só pode ser reservada dentro de uma transação").arg(table));
+    TableHandle& handle = d->require(table);
+    d->touched(&handle);
+    handle.table().holdHeaderLock();
+}
+
 QList<sql::Column> SqlEngine::tableFields(const QString& table) {
     const TableHandle& handle = d->require(table);
     QList<sql::Column> columns;

@@ -24,6 +24,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // See FolderConnection::holdAppendLock.
+    void holdAppendLock(const QString& table);
 
     QList<sql::Column> tableFields(const QString& table);
     QStringList tableNames() const;

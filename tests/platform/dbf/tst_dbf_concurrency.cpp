@@ -48,6 +48,22 @@ private:
     bool ready_ = false;
 };
 
+// Whether another program could take a one-byte lock of the file now: "free" or "held".
+QString probeLock(const QString& path, quint64 offset) {
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, fcntl, os
+fd = os.open(sys.argv[1], os.O_RDWR)
+try:
+    fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, int(sys.argv[2]))
+    print('free')
+except OSError:
+    print('held')
+)"), path, QString::number(offset)});
+    probe.waitForFinished(20000);
+    return QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
+}
+
 }  // namespace
 
 class TestDbfConcurrency : public QObject {
@@ -132,6 +148,37 @@ private Q_SLOTS:
         }
         // Record 1 was written before record 2 failed: the statement is undone.
         QCOMPARE(queryText(c, QStringLiteral("SELECT N FROM ITENS")), QStringLiteral("10;2;3"));
+    }
+
+    // The append lock a transaction holds outlasts its statements, so that no other program appends between
+    // what the transaction read and what it appends; the transaction's end frees it. Only a transaction holds it.
+    void heldAppendLock_data() {
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("commit") << true << "1;2";
+        QTest::newRow("rollback") << false << "1";
+    }
+    void heldAppendLock() {
+        QFETCH(bool, commit);
+        QFETCH(QString, rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ITENS.DBF"));
+        dbf::createTable(path, TableFormat::DBase3, {{QStringLiteral("N"), 'N', 4}}, 0x03);
+        test::appendRecord(path, {1});
+        const quint64 header = 1000000000ull;  // the Clipper scheme's header lock
+        FolderConnection c(FolderConnection::connectionString(dir.path()));
+        c.open();
+        QVERIFY_THROWS_EXCEPTION(kq::Error, c.holdAppendLock(QStringLiteral("ITENS")));
+        c.beginTransaction();
+        c.holdAppendLock(QStringLiteral("ITENS"));
+        if (probeLock(path, header).isEmpty()) QSKIP("python3 could not probe the lock");
+        QCOMPARE(probeLock(path, header), QStringLiteral("held"));
+        c.execute(QStringLiteral("INSERT INTO ITENS (N) VALUES (2)"), {});
+        QCOMPARE(probeLock(path, header), QStringLiteral("held"));
+        if (commit) c.commit();
+        else c.rollback();
+        QCOMPARE(probeLock(path, header), QStringLiteral("free"));
+        QCOMPARE(queryText(c, QStringLiteral("SELECT N FROM ITENS")), rows);
     }
 
     void exclusiveOpenByAnotherProgram() {
