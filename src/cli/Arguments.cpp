@@ -27,11 +27,11 @@ QString typedValue(ValueType type, const QString& text) {
 
 void checkOperands(const Syntax& syntax, const QStringList& operands) {
     if (syntax.operands == Operands::None && !operands.isEmpty())
-        throw Error(syntax.misuse(QStringLiteral("unexpected argument %1").arg(operands.first())));
+        throw Error(syntax.misuse(QStringLiteral("argumento inesperado %1").arg(operands.first())));
     if (syntax.operands == Operands::One && operands.size() != 1)
-        throw Error(syntax.misuse(QStringLiteral("give one %1").arg(syntax.operandName)));
+        throw Error(syntax.misuse(QStringLiteral("informe um %1").arg(syntax.operandName)));
     if (syntax.operands == Operands::OneOrMore && operands.isEmpty())
-        throw Error(syntax.misuse(QStringLiteral("give at least one %1").arg(syntax.operandName)));
+        throw Error(syntax.misuse(QStringLiteral("informe ao menos um %1").arg(syntax.operandName)));
 }
 
 QStringList groupMembers(const Syntax& syntax, const QString& group) {
@@ -49,14 +49,14 @@ void checkGroups(const Syntax& syntax, const Arguments& args) {
         const QStringList names = groupMembers(syntax, first.group);
         const auto given = std::count_if(names.begin(), names.end(), [&](const QString& name) { return args.has(name); });
         if (given > 1 || (first.required && given == 0))
-            throw Error(syntax.misuse(QStringLiteral("name one of %1").arg(names.join(QStringLiteral(", ")))));
+            throw Error(syntax.misuse(QStringLiteral("indique um de %1").arg(names.join(QStringLiteral(", ")))));
     }
 }
 
 void checkRequired(const Syntax& syntax, const Arguments& args) {
     for (const Option& option : syntax.options) {
         if (!option.required || !option.group.isEmpty()) continue;
-        if (args.value(option.name).isEmpty()) throw Error(syntax.misuse(QStringLiteral("%1 is required").arg(option.name)));
+        if (args.value(option.name).isEmpty()) throw Error(syntax.misuse(QStringLiteral("%1 é obrigatório").arg(option.name)));
     }
 }
 
@@ -68,17 +68,17 @@ Arguments Arguments::parse(const Syntax& syntax, const QStringList& args) {
         const QString& arg = args[i];
         const Option* option = syntax.find(arg);
         if (!option) {
-            if (looksLikeOption(arg)) throw Error(syntax.misuse(QStringLiteral("unknown option %1").arg(arg)));
+            if (looksLikeOption(arg)) throw Error(syntax.misuse(QStringLiteral("opção desconhecida %1").arg(arg)));
             result.operands_ << typedValue(syntax.operandType, arg);
             continue;
         }
         if (option->kind == OptionKind::Value && result.has(arg))
-            throw Error(syntax.misuse(QStringLiteral("%1 is given twice").arg(arg)));
+            throw Error(syntax.misuse(QStringLiteral("%1 aparece duas vezes").arg(arg)));
         if (option->kind == OptionKind::Flag) {
             result.given_.append({arg, {}});
             continue;
         }
-        if (i + 1 >= args.size()) throw Error(syntax.misuse(QStringLiteral("%1 needs a value").arg(arg)));
+        if (i + 1 >= args.size()) throw Error(syntax.misuse(QStringLiteral("%1 precisa de um valor").arg(arg)));
         result.given_.append({arg, typedValue(option->type, args[++i])});
     }
     checkOperands(syntax, result.operands_);
@@ -102,7 +102,7 @@ QString passwordFromEnvironment(const Arguments& args) {
     if (variable.isEmpty()) return {};
     const QByteArray name = variable.toLocal8Bit();
     if (!qEnvironmentVariableIsSet(name.constData()))
-        throw Error(QStringLiteral("the environment variable %1 (--password-env) is not set").arg(variable));
+        throw Error(QStringLiteral("a variável de ambiente %1 (--password-env) não está definida").arg(variable));
     return qEnvironmentVariable(name.constData());
 }
 

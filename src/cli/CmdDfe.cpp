@@ -22,21 +22,21 @@ namespace {
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("não foi possível ler %1: %2").arg(path, file.errorString()));
     return file.readAll();
 }
 
 int timeoutMs(const Arguments& args) {
     bool ok = false;
     const int timeout = args.value(QStringLiteral("--timeout")).toInt(&ok);
-    if (!ok || timeout <= 0) throw Error(QStringLiteral("--timeout takes milliseconds"));
+    if (!ok || timeout <= 0) throw Error(QStringLiteral("--timeout recebe milissegundos"));
     return timeout;
 }
 
 dfe::WsSettings statusSettings(const Arguments& args) {
     const QString env = args.value(QStringLiteral("--env"));
     if (env != QLatin1String("1") && env != QLatin1String("2"))
-        throw Error(QStringLiteral("--env must be 1 (production) or 2 (homologation), not %1").arg(env));
+        throw Error(QStringLiteral("--env deve ser 1 (produção) ou 2 (homologação), não %1").arg(env));
     dfe::WsSettings s;
     s.state = args.value(QStringLiteral("--uf")).toUpper();
     s.environment = env == QLatin1String("1") ? dfe::Environment::Production : dfe::Environment::Homologation;

@@ -25,7 +25,7 @@ int runImportXml(const Arguments& args) {
         out().flush();
     };
     const int written = xml::importXmlFolder(*db, reader, args.operand(), dirSistema, hooks);
-    err() << written << " documents written\n";
+    err() << written << " documento(s) gravado(s)\n";
     if (StopSignals::requested()) {
         // The documents listed were committed; the run stopped before the next file.
         err() << "interrompido por " << StopSignals::signalName() << "\n";

@@ -25,7 +25,7 @@ sql::Value parameterValue(const QString& option, const QString& name, const QStr
         throw Error(QStringLiteral("-n %1: \"%2\" não é um número").arg(name, text));
     }
     const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid()) throw Error(QStringLiteral("-d %1: \"%2\" is not a date YYYY-MM-DD").arg(name, text));
+    if (!date.isValid()) throw Error(QStringLiteral("-d %1: \"%2\" não é uma data AAAA-MM-DD").arg(name, text));
     return sql::Value(date);
 }
 

@@ -20,7 +20,7 @@ int runVerifyXml(const Arguments& args) {
     for (const QString& line : xml::totalLines(result.totals)) out() << line << "\n";
     if (const QString pdf = args.value(kPdf); !pdf.isEmpty()) {
         const int pages = xml::writeVerificationPdf(result, pdf);
-        err() << pages << " page(s) written to " << pdf << "\n";
+        err() << pages << " página(s) gravada(s) em " << pdf << "\n";
     }
     return 0;
 }

@@ -51,6 +51,6 @@ QString Syntax::usage() const {
     return parts.join(u' ');
 }
 
-QString Syntax::misuse(const QString& what) const { return what + QStringLiteral("; usage: kqcli ") + usage(); }
+QString Syntax::misuse(const QString& what) const { return what + QStringLiteral("; uso: kqcli ") + usage(); }
 
 }  // namespace kq::cli

@@ -35,7 +35,7 @@ int usage() {
     QStringList lines;
     for (const Command& command : registeredCommands()) lines << command.syntax.usage();
     lines.sort();
-    err() << "usage: kqcli COMMAND [ARGUMENTS]\n";
+    err() << "uso: kqcli COMANDO [ARGUMENTOS]\n";
     for (const QString& line : lines) err() << "  kqcli " << line << "\n";
     err().flush();
     return 2;
@@ -45,7 +45,7 @@ int unknownCommand(const QStringList& args) {
     const auto& commands = registeredCommands();
     const bool firstWordKnown = std::any_of(commands.begin(), commands.end(),
                                             [&](const Command& command) { return words(command).first() == args.first(); });
-    err() << "kqcli: unknown command '" << args.mid(0, firstWordKnown ? 2 : 1).join(u' ') << "'\n";
+    err() << "kqcli: comando desconhecido '" << args.mid(0, firstWordKnown ? 2 : 1).join(u' ') << "'\n";
     return usage();
 }
 

@@ -248,7 +248,7 @@ QString nfceDatabaseFile(const QString& driveRoot) {
 
 void writeNfceDatabase(const QString& databaseFile) {
     if (QFileInfo::exists(databaseFile))
-        throw Error(QStringLiteral("the database %1 already exists").arg(databaseFile));
+        throw Error(QStringLiteral("o banco de dados %1 já existe").arg(databaseFile));
     const QFileInfo target(databaseFile);
     if (!QDir().mkpath(target.absolutePath()))
         throw Error(QStringLiteral("não foi possível criar a pasta %1").arg(target.absolutePath()));

@@ -31,33 +31,33 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
 
     writeDbfTables(driveRoot);
     writeReturnableEntryInvoice(driveRoot);
-    report << QStringLiteral("DBF tables: %1").arg(QDir(driveRoot).filePath(QStringLiteral("KQ")));
+    report << QStringLiteral("Tabelas DBF: %1").arg(QDir(driveRoot).filePath(QStringLiteral("KQ")));
     writeDemoSped(driveRoot, options.settingsFile);
     copyBemWorkTable(driveRoot, options.settingsFile);
     report << QStringLiteral("Arquivos NF-e para a correção de protocolo: %1").arg(writeDemoProtocolFiles(driveRoot));
 
     const QString database = nfceDatabaseFile(driveRoot);
     if (QFileInfo::exists(database) && options.ifMissing) {
-        report << QStringLiteral("kept %1").arg(database);
+        report << QStringLiteral("Mantido: %1").arg(database);
     } else {
         writeNfceDatabase(database);
-        report << QStringLiteral("created %1").arg(database);
+        report << QStringLiteral("Criado: %1").arg(database);
     }
 
     const QString xmlFolder = demoNfceFolder(driveRoot);
     if (QFileInfo::exists(xmlFolder) && options.ifMissing) {
-        report << QStringLiteral("kept %1").arg(xmlFolder);
+        report << QStringLiteral("Mantido: %1").arg(xmlFolder);
     } else {
         writeDemoNfceFiles(xmlFolder, kDemoNfceFiles);
-        report << QStringLiteral("NFC-e files: %1").arg(xmlFolder);
+        report << QStringLiteral("Arquivos de NFC-e: %1").arg(xmlFolder);
     }
 
     if (!options.settingsFile.isEmpty()) {
         if (QFileInfo::exists(options.settingsFile) && options.ifMissing) {
-            report << QStringLiteral("kept %1").arg(options.settingsFile);
+            report << QStringLiteral("Mantido: %1").arg(options.settingsFile);
         } else {
             writeDemoSettings(options.settingsFile, driveRoot);
-            report << QStringLiteral("wrote %1").arg(options.settingsFile);
+            report << QStringLiteral("Gravado: %1").arg(options.settingsFile);
         }
     }
     return report;

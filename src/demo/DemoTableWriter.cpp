@@ -14,7 +14,7 @@ QList<dbf::FieldSpec> fieldSpecs(const QString& text) {
     QList<dbf::FieldSpec> result;
     for (const QString& part : text.split(u',')) {
         const auto m = layout.match(part.trimmed());
-        if (!m.hasMatch()) throw Error(QStringLiteral("demo table field \"%1\" is malformed").arg(part));
+        if (!m.hasMatch()) throw Error(QStringLiteral("o campo \"%1\" da tabela de demonstração está mal escrito").arg(part));
         result.append({m.captured(1).toUpper(), m.captured(2).at(0).toLatin1(), m.captured(3).toInt(), m.captured(4).toInt()});
     }
     return result;
@@ -39,7 +39,7 @@ void TableWriter::write() {
         QByteArray image = table.codec().blankRecord();
         for (auto it = row.begin(); it != row.end(); ++it) {
             const int index = table.structure().fieldIndex(it.key());
-            if (index < 0) throw Error(QStringLiteral("demo table %1 has no field %2").arg(path_, it.key()));
+            if (index < 0) throw Error(QStringLiteral("a tabela de demonstração %1 não tem o campo %2").arg(path_, it.key()));
             table.encode(index, it.value(), image, true);
         }
         if (deleted) image[0] = dbf::layout::kDeleted;

@@ -14,10 +14,16 @@ namespace kq::taxpayroll {
 
 namespace {
 
+bool hasEdgeSpace(const QString& text) { return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace()); }
+
 QStringList trimmed(QStringList fields) {
-    for (QString& field : fields) field = field.trimmed();
+    for (QString& field : fields) {
+        if (hasEdgeSpace(field)) field = field.trimmed();
+    }
     return fields;
 }
+
+const QString kDocument = QStringLiteral(" do documento ");
 
 }  // namespace
 
@@ -83,7 +89,7 @@ bool SpedContribGeneration::fGeraBloco_C() {
             const DocumentRow& row = source.document;
             writer_->write(QStringLiteral("C100"), trimmed(contrib::document(row, request_.periodEnd)));
             if (!contrib::isCancelled(row)) {
-                const Decimal discount = spedvalue::decimalOrZero(row.discount, "VL_DESC", QStringLiteral(" do documento ") + row.number);
+                const Decimal discount = spedvalue::decimalOrZero(row.discount, "VL_DESC", {kDocument, row.number});
                 for (const AnalyticRow& line : source.lines) {
                     writer_->write(QStringLiteral("C175"), trimmed(contrib::analytic(line, discount, request_.complement)));
                 }

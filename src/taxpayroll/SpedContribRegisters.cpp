@@ -12,6 +12,9 @@ namespace {
 
 const QString kCompany = QStringLiteral(" da empresa");
 const QString kAccountant = QStringLiteral(" do contador");
+const QString kParticipant = QStringLiteral(" do participante ");
+const QString kItem = QStringLiteral(" do item ");
+const QString kDocument = QStringLiteral(" do documento ");
 
 // Money is held to four decimals before it is written with two.
 Decimal heldPercentOf(const Decimal& value, const Decimal& percent) { return percentOf(value, percent).rounded(4); }
@@ -54,14 +57,14 @@ QStringList establishment(const CompanyRow& company, const SpedComplement& data)
 
 QStringList participant(const ParticipantRow& row) {
     return {row.code, row.name, row.country, row.cnpj, row.cpf, row.ie,
-            cityCode(row.cityCode, "COD_MUN", QStringLiteral(" do participante ") + row.code), row.suframa,
+            cityCode(row.cityCode, "COD_MUN", Owner(kParticipant, row.code)), row.suframa,
             row.address, row.number, row.complement, row.district};
 }
 
 QStringList unit(const UnitRow& row) { return {row.unit, row.description}; }
 
 QStringList item(const ItemRow& row) {
-    const QString what = QStringLiteral(" do item ") + row.code;
+    const Owner what(kItem, row.code);
     const QString rate = row.icmsRate.trimmed().isEmpty()
                              ? QString() : money(decimalNumber(row.icmsRate, "ALIQ_ICMS", what));
     return {row.code, row.description, row.barcode, QString(), row.unit,
@@ -87,7 +90,7 @@ bool isCancelled(const DocumentRow& row) {
 }
 
 QStringList document(const DocumentRow& row, const QDate& periodEnd) {
-    const QString what = QStringLiteral(" do documento ") + row.number;
+    const Owner what(kDocument, row.number);
     const QString situation = situationCode(wholeNumber(row.situation, "COD_SIT", what));
     if (isCancelled(row)) {
         QStringList fields = {QStringLiteral("1"), QStringLiteral("0"), QString(), row.model, situation, row.series,
@@ -110,14 +113,16 @@ QStringList document(const DocumentRow& row, const QDate& periodEnd) {
 }
 
 QStringList analytic(const AnalyticRow& row, const Decimal& documentDiscount, const SpedComplement& data) {
-    const Decimal value = decimalNumber(row.operationValue, "VL_OPR", QStringLiteral(" do documento ") + row.documentNumber)
+    static const QString pisRate = sped::formatDecimal(kPisRate, 4);
+    static const QString cofinsRate = sped::formatDecimal(kCofinsRate, 4);
+    const Decimal value = decimalNumber(row.operationValue, "VL_OPR", Owner(kDocument, row.documentNumber))
                           - documentDiscount;
     const Decimal pis = heldPercentOf(value, kPisRate);
     const Decimal cofins = heldPercentOf(value, kCofinsRate);
-    return {row.cfop, money(value), QStringLiteral("0,00"), QStringLiteral("01"), money(value),
-            kPisRate.rounded(4).toString(QLatin1Char(',')), QString(), QString(), money(pis), QStringLiteral("01"),
-            money(value), kCofinsRate.rounded(4).toString(QLatin1Char(',')), QString(), QString(), money(cofins),
-            data.account, QString()};
+    const QString valueText = money(value);
+    return {row.cfop, valueText, QStringLiteral("0,00"), QStringLiteral("01"), valueText, pisRate, QString(), QString(),
+            money(pis), QStringLiteral("01"), valueText, cofinsRate, QString(), QString(), money(cofins), data.account,
+            QString()};
 }
 
 }  // namespace kq::taxpayroll::contrib

@@ -1,48 +1,54 @@
 #include "taxpayroll/SpedValues.h"
 
 #include "base/Error.h"
+#include "sped/SpedText.h"
 
 namespace kq::taxpayroll::spedvalue {
 
 namespace {
 
-Error conversionError(const QString& text, const char* field, const QString& owner, const QString& kind) {
-    return Error(QStringLiteral("'%1' não é %2 (%3%4)").arg(text, kind, QLatin1String(field), owner));
+Error conversionError(const QString& text, const char* field, const Owner& owner, const QString& kind) {
+    return Error(QStringLiteral("'%1' não é %2 (%3%4)").arg(text, kind, QLatin1String(field), owner.text()));
 }
 
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+// 0 to 99 with two digits.
+QString twoDigits(int value) {
+    const char digits[2] = {char('0' + value / 10), char('0' + value % 10)};
+    return QString::fromLatin1(digits, 2);
+}
 
 }  // namespace
 
-int wholeNumber(const QString& text, const char* field, const QString& owner) {
+int wholeNumber(const QString& text, const char* field, const Owner& owner) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok) throw conversionError(text, field, owner, QStringLiteral("um número inteiro válido"));
     return value;
 }
 
-Decimal decimalNumber(const QString& text, const char* field, const QString& owner) {
+Decimal decimalNumber(const QString& text, const char* field, const Owner& owner) {
     const auto value = Decimal::parse(text);
     if (!value) throw conversionError(text, field, owner, QStringLiteral("um número válido"));
     return *value;
 }
 
-Decimal decimalOrZero(const QString& text, const char* field, const QString& owner) {
+Decimal decimalOrZero(const QString& text, const char* field, const Owner& owner) {
     return text.trimmed().isEmpty() ? Decimal() : decimalNumber(text, field, owner);
 }
 
-QString cityCode(const QString& text, const char* field, const QString& owner) {
+QString cityCode(const QString& text, const char* field, const Owner& owner) {
     return text.trimmed().isEmpty() ? QString() : QString::number(wholeNumber(text, field, owner));
 }
 
-QDate documentDate(const QString& text, const char* field, const QString& owner) {
+QDate documentDate(const QString& text, const char* field, const Owner& owner) {
     bool dayOk = false, monthOk = false, yearOk = false;
-    const QDate date(text.mid(4, 4).toInt(&yearOk), text.mid(2, 2).toInt(&monthOk), text.left(2).toInt(&dayOk));
+    const QStringView view(text);
+    const QDate date(view.mid(4, 4).toInt(&yearOk), view.mid(2, 2).toInt(&monthOk), view.left(2).toInt(&dayOk));
     if (!dayOk || !monthOk || !yearOk || !date.isValid()) throw conversionError(text, field, owner, QStringLiteral("uma data válida"));
     return date;
 }
 
-QString money(const Decimal& value) { return value.rounded(2).toString(QLatin1Char(',')); }
+QString money(const Decimal& value) { return sped::formatDecimal(value, 2); }
 
 QString situationCode(int situation) { return twoDigits(situation >= 0 && situation <= 8 ? situation : 0); }
 

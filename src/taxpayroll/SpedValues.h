@@ -10,14 +10,25 @@
 // then stops.
 namespace kq::taxpayroll::spedvalue {
 
-int wholeNumber(const QString& text, const char* field, const QString& owner);
-Decimal decimalNumber(const QString& text, const char* field, const QString& owner);
+// Whose value is converted: a description and a name (" do documento " and "12"), joined only for the message
+// of a conversion that fails. Both must outlive the conversion.
+struct Owner {
+    Owner(const QString& description) : description(description) {}
+    Owner(const QString& description, const QString& name) : description(description), name(name) {}
+    QString text() const { return description + name; }
+
+    QStringView description;
+    QStringView name;
+};
+
+int wholeNumber(const QString& text, const char* field, const Owner& owner);
+Decimal decimalNumber(const QString& text, const char* field, const Owner& owner);
 // 0 for an empty text.
-Decimal decimalOrZero(const QString& text, const char* field, const QString& owner);
+Decimal decimalOrZero(const QString& text, const char* field, const Owner& owner);
 // A municipality code as a whole number; empty for an empty text (the file has no "0" municipality).
-QString cityCode(const QString& text, const char* field, const QString& owner);
+QString cityCode(const QString& text, const char* field, const Owner& owner);
 // Characters 1-2 day, 3-4 month, 5-8 year.
-QDate documentDate(const QString& text, const char* field, const QString& owner);
+QDate documentDate(const QString& text, const char* field, const Owner& owner);
 
 // Two decimals with a decimal comma.
 QString money(const Decimal& value);

@@ -75,25 +75,25 @@ private Q_SLOTS:
             << QStringList{"sql", "--dbf", "nada", select} << 1
             << QStringLiteral("A pasta DBF \"%1\" não existe").arg(root_.filePath(QStringLiteral("dados/nada")));
         QTest::newRow("empty folder name") << QStringList{"sql", "--dbf", "", select} << 1 << "nenhum banco de dados indicado para abrir";
-        QTest::newRow("no database") << QStringList{"sql", select} << 1 << "name one of --dbf, --fdb";
+        QTest::newRow("no database") << QStringList{"sql", select} << 1 << "indique um de --dbf, --fdb";
         QTest::newRow("two databases") << QStringList{"sql", "--dbf", ".", "--fdb", "x.fdb", select} << 1
-                                       << "name one of --dbf, --fdb";
+                                       << "indique um de --dbf, --fdb";
         QTest::newRow("option given twice") << QStringList{"sql", "--dbf", ".", "--dbf", ".", select} << 1
-                                            << "--dbf is given twice";
-        QTest::newRow("option without its value") << QStringList{"sql", select, "--dbf"} << 1 << "--dbf needs a value";
-        QTest::newRow("two statements") << QStringList{"sql", "--dbf", ".", select, select} << 1 << "give one \"STATEMENT\"";
+                                            << "--dbf aparece duas vezes";
+        QTest::newRow("option without its value") << QStringList{"sql", select, "--dbf"} << 1 << "--dbf precisa de um valor";
+        QTest::newRow("two statements") << QStringList{"sql", "--dbf", ".", select, select} << 1 << "informe um \"STATEMENT\"";
         QTest::newRow("parameter without a name") << QStringList{"sql", "--dbf", ".", "-p", "=X", select} << 1
                                                   << "-p takes NAME=VALUE, not \"=X\"";
         QTest::newRow("password on the command line")
-            << QStringList{"sql", "--fdb", "x.fdb", "--password", "segredo", select} << 1 << "unknown option --password";
+            << QStringList{"sql", "--fdb", "x.fdb", "--password", "segredo", select} << 1 << "opção desconhecida --password";
         QTest::newRow("password variable not set")
             << QStringList{"sql", "--fdb", "x.fdb", "--password-env", "KQ_TEST_UNSET_PASSWORD", select} << 1
-            << "the environment variable KQ_TEST_UNSET_PASSWORD (--password-env) is not set";
-        QTest::newRow("no file") << QStringList{"nfe", "--tree"} << 1 << "give at least one FILE";
+            << "a variável de ambiente KQ_TEST_UNSET_PASSWORD (--password-env) não está definida";
+        QTest::newRow("no file") << QStringList{"nfe", "--tree"} << 1 << "informe ao menos um FILE";
         QTest::newRow("required option") << QStringList{"dfe", "sign", "--cert", "a.pfx", "a.xml"} << 1
-                                         << "--id is required";
-        QTest::newRow("unknown command") << QStringList{"nada"} << 2 << "unknown command 'nada'";
-        QTest::newRow("unknown subcommand") << QStringList{"dfe", "nada"} << 2 << "unknown command 'dfe nada'";
+                                         << "--id é obrigatório";
+        QTest::newRow("unknown command") << QStringList{"nada"} << 2 << "comando desconhecido 'nada'";
+        QTest::newRow("unknown subcommand") << QStringList{"dfe", "nada"} << 2 << "comando desconhecido 'dfe nada'";
     }
     void commandLineErrors() {
         QFETCH(QStringList, args);

@@ -62,7 +62,7 @@ private Q_SLOTS:
         QTest::newRow("filanca kind missing") << QStringList{"filanca"} << 1 << "" << "--entries";
         QTest::newRow("filanca bad date") << QStringList{"filanca", "--exits", "--from", "31/02/2024"} << 1 << ""
                                           << "não é uma data";
-        QTest::newRow("table operand missing") << QStringList{"copy-table"} << 1 << "" << "usage: kqcli maint copy-table";
+        QTest::newRow("table operand missing") << QStringList{"copy-table"} << 1 << "" << "uso: kqcli maint copy-table";
     }
     void commands() {
         QFETCH(QStringList, command);

@@ -50,7 +50,7 @@ private Q_SLOTS:
         options.settingsFile = root_.filePath(QStringLiteral("prog/KQFerramentas.ini"));
         const QStringList report = kq::demo::buildDemoRoot(root_.path(), options);
         database_ = kq::demo::nfceDatabaseFile(root_.path());
-        QVERIFY2(report.join(QLatin1Char('\n')).contains(QStringLiteral("created ") + database_), qPrintable(report.join('\n')));
+        QVERIFY2(report.join(QLatin1Char('\n')).contains(QStringLiteral("Criado: ") + database_), qPrintable(report.join('\n')));
     }
 
     void foldersAndSettings() {
@@ -128,14 +128,14 @@ private Q_SLOTS:
         } catch (const kq::Error& e) {
             error = e.message();
         }
-        QVERIFY2(error.contains(QStringLiteral("already exists")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("já existe")), qPrintable(error));
 
         kq::demo::DemoOptions options;
         options.ifMissing = true;
         options.settingsFile = root_.filePath(QStringLiteral("prog/KQFerramentas.ini"));
         const QString report = kq::demo::buildDemoRoot(root_.path(), options).join(QLatin1Char('\n'));
-        QVERIFY2(report.contains(QStringLiteral("kept ") + database_), qPrintable(report));
-        QVERIFY2(report.contains(QStringLiteral("kept ") + options.settingsFile), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Mantido: ") + database_), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Mantido: ") + options.settingsFile), qPrintable(report));
         QCOMPARE(QFileInfo(database_).lastModified(), before);
     }
 

@@ -355,12 +355,12 @@ private Q_SLOTS:
     void unreadableFileChangesNothing_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("why");
-        QTest::newRow("not XML") << QByteArray("this is not a document") << "not an NF-e";
-        QTest::newRow("empty file") << QByteArray() << "not an NF-e";
+        QTest::newRow("not XML") << QByteArray("this is not a document") << "não é um arquivo XML de NF-e";
+        QTest::newRow("empty file") << QByteArray() << "não é um arquivo XML de NF-e";
         QTest::newRow("CT-e") << QByteArray("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\"><CTe/></cteProc>")
                               << "<cteProc>";
         QTest::newRow("NFe without infNFe") << QByteArray("<NFe><x/></NFe>") << "infNFe";
-        QTest::newRow("truncated") << NfeFixture{}.xml().left(900) << "not an NF-e";
+        QTest::newRow("truncated") << NfeFixture{}.xml().left(900) << "não é um arquivo XML de NF-e";
         QByteArray badTotal = NfeFixture{}.xml();
         badTotal.replace("<vNF>8.50</vNF>", "<vNF>8,50</vNF>");
         QTest::newRow("total with a comma") << badTotal << "<vNF> contém \"8,50\"";

@@ -43,9 +43,9 @@ private Q_SLOTS:
                                 << "";
         QTest::newRow("no such day") << QStringList{"--from", "31/11/2026", "--to", "30/11/2026"} << 1 << ""
                                      << "'31/11/2026' não é uma data válida";
-        QTest::newRow("no period") << QStringList{} << 1 << "" << "usage: kqcli verify-xml";
+        QTest::newRow("no period") << QStringList{} << 1 << "" << "uso: kqcli verify-xml";
         QTest::newRow("unknown option") << QStringList{"--from", "01/11/2026", "--to", "30/11/2026", "--x"} << 1 << ""
-                                        << "unknown option --x";
+                                        << "opção desconhecida --x";
     }
     void commandLines() {
         QFETCH(QStringList, args);
@@ -74,7 +74,7 @@ private Q_SLOTS:
         const KqcliRun run = kqcli({folder_, QStringLiteral("--from"), QStringLiteral("01/11/2026"), QStringLiteral("--to"),
                                QStringLiteral("30/11/2026"), QStringLiteral("--pdf"), pdf});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.err.contains(QStringLiteral("1 page(s)")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("1 página(s)")), qPrintable(run.err));
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");

@@ -73,10 +73,10 @@ ConnectionString ConnectionString::parse(const QString& text) {
         else if (k == u"COLLATING SEQUENCE") result.collatingSequence = value.toUpper();
     }
     if (result.dataSource.isEmpty())
-        throw Error(QStringLiteral("The DBF connection string names no folder (\"Data Source=\"): %1").arg(text));
+        throw Error(QStringLiteral("A conexão DBF não indica a pasta (\"Data Source=\"): %1").arg(text));
     if (result.collatingSequence != u"MACHINE")
-        throw Error(QStringLiteral("The DBF connection asks for the collating sequence \"%1\"; only MACHINE "
-                                   "(the byte order of each table's code page) is supported")
+        throw Error(QStringLiteral("A conexão DBF pede a ordenação \"%1\"; só MACHINE "
+                                   "(a ordem dos bytes da página de código de cada tabela) é aceita")
                         .arg(result.collatingSequence));
     return result;
 }

@@ -132,7 +132,7 @@ quint32 MemoFile::write(const QByteArray& data, bool isText, int lockWaitMs) {
 void MemoFile::create(const QString& path, MemoKind kind) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw Error(QStringLiteral("Could not create the memo file \"%1\": %2").arg(path, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível criar o arquivo memo \"%1\": %2").arg(path, f.errorString()));
     QByteArray header(512, '\0');
     auto* h = reinterpret_cast<uchar*>(header.data());
     if (kind == MemoKind::Fpt) {
@@ -148,7 +148,7 @@ void MemoFile::create(const QString& path, MemoKind kind) {
         }
     }
     if (f.write(header) != header.size())
-        throw Error(QStringLiteral("Could not write the memo file \"%1\": %2").arg(path, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo memo \"%1\": %2").arg(path, f.errorString()));
 }
 
 }  // namespace kq::dbf

@@ -397,14 +397,14 @@ SqlEngine::SqlEngine(const QString& folder, const FolderOptions& options) : d(st
     d->options = options;
     const auto page = codepage::fromName(options.codePage);
     if (!page)
-        throw Error(QStringLiteral("The DBF code page setting \"%1\" names no known code page (use 1252, 850, ...)")
+        throw Error(QStringLiteral("A página de código DBF configurada \"%1\" não é conhecida (use 1252, 850, ...)")
                         .arg(options.codePage));
     d->tableOptions.unmarkedCodePage = *page;
     d->tableOptions.foxProLocksWithoutCdx = options.foxProLocksWithoutCdx;
     d->tableOptions.lockWaitMs = options.lockWaitMs;
     if (sqlite3_open_v2(":memory:", &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
-        throw Error(QStringLiteral("Could not start the SQL engine for \"%1\"").arg(folder));
+        throw Error(QStringLiteral("Não foi possível iniciar o motor SQL para \"%1\"").arg(folder));
     registerFoxFunctions(d->db);
     Impl* impl = d.get();
     d->module.findTable = [impl](const QString& name) { return impl->find(name); };

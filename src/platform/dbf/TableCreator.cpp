@@ -29,12 +29,12 @@ FieldSpec checkedField(FieldSpec f, bool vfp) {
     static const QRegularExpression validName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,9}$"));
     f.type = char(QChar::fromLatin1(f.type).toUpper().toLatin1());
     if (!validName.match(f.name).hasMatch())
-        throw Error(QStringLiteral("\"%1\" is not a valid DBF field name").arg(f.name));
+        throw Error(QStringLiteral("\"%1\" não é um nome de campo DBF válido").arg(f.name));
     if (const int fixed = layout::fixedFieldLength(f.type, vfp); fixed > 0) f.length = fixed;
-    if (f.length <= 0) throw Error(QStringLiteral("Field %1 needs a length").arg(f.name));
+    if (f.length <= 0) throw Error(QStringLiteral("O campo %1 precisa de um tamanho").arg(f.name));
     if (!vfp && QByteArrayView("IBYTVQW").contains(f.type))
-        throw Error(QStringLiteral("Field %1: type %2 needs a Visual FoxPro table").arg(f.name, QChar::fromLatin1(f.type)));
-    if (f.nullable && !vfp) throw Error(QStringLiteral("Field %1: only Visual FoxPro tables hold NULL").arg(f.name));
+        throw Error(QStringLiteral("Campo %1: o tipo %2 exige uma tabela Visual FoxPro").arg(f.name, QChar::fromLatin1(f.type)));
+    if (f.nullable && !vfp) throw Error(QStringLiteral("Campo %1: só tabelas Visual FoxPro guardam NULL").arg(f.name));
     return f;
 }
 
@@ -66,7 +66,7 @@ Plan planTable(const QString& path, TableFormat format, const QList<FieldSpec>& 
     const int tail = plan.vfp ? 1 + layout::kBacklinkLength : format == TableFormat::Clipper ? 2 : 1;
     plan.headerLength = layout::header::kSize + layout::descriptor::kSize * int(plan.fields.size()) + tail;
     for (const auto& f : plan.fields) plan.recordLength += f.length;
-    if (plan.recordLength > 65535) throw Error(QStringLiteral("The record of \"%1\" would be too long").arg(path));
+    if (plan.recordLength > 65535) throw Error(QStringLiteral("O registro de \"%1\" ficaria longo demais").arg(path));
     return plan;
 }
 
@@ -124,9 +124,9 @@ void createTable(const QString& path, TableFormat format, const QList<FieldSpec>
     const QByteArray header = headerOf(plan, codePageMark);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw Error(QStringLiteral("Could not create the table \"%1\": %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível criar a tabela \"%1\": %2").arg(path, file.errorString()));
     if (file.write(header) != header.size() || !file.putChar(layout::kEndOfFile))
-        throw Error(QStringLiteral("Could not write the table \"%1\": %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar a tabela \"%1\": %2").arg(path, file.errorString()));
     file.close();
     if (plan.hasMemo) {
         const QFileInfo info(path);

@@ -27,8 +27,8 @@ DbfTable& TableHandle::table() {
                    now.fields[i].length == structure_.fields[i].length;
         if (!same) {
             table_.reset();
-            throw Error(QStringLiteral("The structure of table %1 changed since the connection was opened; "
-                                       "reopen the connection")
+            throw Error(QStringLiteral("A estrutura da tabela %1 mudou depois que a conexão foi aberta; "
+                                       "reabra a conexão")
                             .arg(name_));
         }
         // Our own queued writes reaching the file leave the indexes current.
@@ -118,8 +118,8 @@ void TableHandle::checkUnchanged(quint32 recordNumber, const QByteArray& current
     const auto it = seen_.find(recordNumber);
     if (it == seen_.end()) return;
     if (it->second != imageHash(current.constData(), current.size()))
-        throw Error(QStringLiteral("Record %1 of table %2 was changed by another program while this statement "
-                                   "ran; nothing was written, run the statement again")
+        throw Error(QStringLiteral("O registro %1 da tabela %2 foi alterado por outro programa durante o comando; "
+                                   "nada foi gravado, execute o comando de novo")
                         .arg(recordNumber)
                         .arg(name_));
 }

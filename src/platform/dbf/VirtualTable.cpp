@@ -308,12 +308,12 @@ void updateRecord(TableHandle* handle, int argc, sqlite3_value** argv) {
     const quint32 number = quint32(sqlite3_value_int64(argv[0]));
     auto image = lockedLiveRecord(handle, number);
     if (!image)
-        throw Error(QStringLiteral("Record %1 of table %2 was deleted by another program while this statement ran; "
-                                   "run it again")
+        throw Error(QStringLiteral("O registro %1 da tabela %2 foi excluído por outro programa durante o comando; "
+                                   "execute-o de novo")
                         .arg(number)
                         .arg(handle->name()));
     if (sqlite3_value_int64(argv[1]) != sqlite3_value_int64(argv[0]))
-        throw Error(QStringLiteral("Table %1: the record number (rowid) cannot be changed").arg(handle->name()));
+        throw Error(QStringLiteral("Tabela %1: o número do registro (rowid) não pode ser alterado").arg(handle->name()));
     DbfTable& table = handle->table();
     const auto keys = handle->indexKeysBefore(bytesOf(*image));
     for (int i = 0; i < handle->structure().fields.size() && i + 2 < argc; ++i)
@@ -326,7 +326,7 @@ void updateRecord(TableHandle* handle, int argc, sqlite3_value** argv) {
 // columns without a value stay blank. Answers the new record's number.
 quint32 insertRecord(TableHandle* handle, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
-        throw Error(QStringLiteral("Table %1: a new record's number (rowid) cannot be chosen").arg(handle->name()));
+        throw Error(QStringLiteral("Tabela %1: o número de um registro novo (rowid) não pode ser escolhido").arg(handle->name()));
     DbfTable& table = handle->table();
     QByteArray image = table.codec().blankRecord();
     for (int i = 0; i < handle->structure().fields.size() && i + 2 < argc; ++i)

@@ -109,7 +109,7 @@ CertFacts certFactsOf(X509* cert) {
 Certificate Certificate::fromPkcs12File(const QString& path, const QString& password) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read the certificate file %1: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler o arquivo de certificado %1: %2").arg(path, file.errorString()));
     return fromPkcs12(file.readAll(), password, path);
 }
 
@@ -119,25 +119,25 @@ Certificate Certificate::fromPkcs12(const QByteArray& data, const QString& passw
     const unsigned char* cursor = reinterpret_cast<const unsigned char*>(data.constData());
     std::unique_ptr<PKCS12, decltype(&PKCS12_free)> p12(d2i_PKCS12(nullptr, &cursor, data.size()), PKCS12_free);
     if (!p12)
-        throw Error(QStringLiteral("The certificate %1 is not a PKCS#12 (.pfx) file (%2).")
+        throw Error(QStringLiteral("O certificado %1 não é um arquivo PKCS#12 (.pfx) (%2).")
                         .arg(origin, takeOpenSslErrors()));
     const QByteArray pass = password.toUtf8();
     if (!PKCS12_verify_mac(p12.get(), pass.constData(), static_cast<int>(pass.size()))) {
         ERR_clear_error();
-        throw Error(QStringLiteral("The password does not open the certificate %1.").arg(origin));
+        throw Error(QStringLiteral("A senha não abre o certificado %1.").arg(origin));
     }
     EVP_PKEY* key = nullptr;
     X509* cert = nullptr;
     STACK_OF(X509)* chain = nullptr;
     if (!PKCS12_parse(p12.get(), pass.constData(), &key, &cert, &chain)) {
-        throw Error(QStringLiteral("Cannot open the certificate %1 (%2).").arg(origin, takeOpenSslErrors()));
+        throw Error(QStringLiteral("Não foi possível abrir o certificado %1 (%2).").arg(origin, takeOpenSslErrors()));
     }
     sk_X509_pop_free(chain, X509_free);
     Certificate result;
     result.cert_.reset(cert, X509_free);
     result.key_.reset(key, EVP_PKEY_free);
     if (!cert || !key)
-        throw Error(QStringLiteral("The certificate %1 holds no certificate with its private key.").arg(origin));
+        throw Error(QStringLiteral("O arquivo %1 não contém um certificado com sua chave privada.").arg(origin));
     result.facts_ = certFactsOf(cert);
     return result;
 }

@@ -48,8 +48,8 @@ Certificate CertStore::find(const QString& serialNumber, const QString& password
         if (entry.problem.isEmpty() && normalisedSerial(entry.facts.serialNumber) == wanted)
             return Certificate::fromPkcs12File(entry.path, password);
     }
-    throw Error(QStringLiteral("No certificate with serial number %1 opens with the password given in the "
-                               "certificate folder %2.")
+    throw Error(QStringLiteral("Nenhum certificado com o número de série %1 abre com a senha informada na "
+                               "pasta de certificados %2.")
                     .arg(serialNumber, QDir::toNativeSeparators(folder_)));
 }
 

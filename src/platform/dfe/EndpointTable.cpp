@@ -14,7 +14,7 @@ namespace {
 QString readText(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw Error(QStringLiteral("Cannot read the web-service address table %1: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler a tabela de endereços dos web services %1: %2").arg(path, file.errorString()));
     return QString::fromUtf8(file.readAll());
 }
 
@@ -32,7 +32,7 @@ EndpointTable EndpointTable::parse(const QString& text, const QString& origin) {
         const QStringList f = line.split(QLatin1Char(';'));
         const QString& kind = f[0];
         auto bad = [&] {
-            return Error(QStringLiteral("Line %1 of the web-service address table %2 is not a valid \"%3\" row: %4")
+            return Error(QStringLiteral("Linha %1 da tabela de endereços dos web services %2 não é uma linha \"%3\" válida: %4")
                              .arg(i + 1)
                              .arg(origin, kind, line));
         };
@@ -61,13 +61,13 @@ EndpointTable EndpointTable::parse(const QString& text, const QString& origin) {
         }
     }
     if (table.revision_.isEmpty())
-        throw Error(QStringLiteral("The web-service address table %1 has no \"revision\" line.").arg(origin));
+        throw Error(QStringLiteral("A tabela de endereços dos web services %1 não tem a linha \"revision\".").arg(origin));
     return table;
 }
 
 EndpointTable EndpointTable::load(const QString& folder) {
     EndpointTable builtIn = parse(readText(QStringLiteral(":/dfe/dfe-enderecos.txt")),
-                                  QStringLiteral("built into the program"));
+                                  QStringLiteral("embutida no programa"));
     const QString beside = QDir(folder).filePath(QString::fromLatin1(kFileName));
     if (folder.isEmpty() || !QFileInfo::exists(beside)) return builtIn;
     EndpointTable local = parse(readText(beside), beside);
@@ -84,7 +84,7 @@ const EndpointTable& EndpointTable::standard() {
 int EndpointTable::stateCode(const QString& state) const {
     const auto it = states_.constFind(state.toUpper());
     if (it == states_.constEnd())
-        throw Error(QStringLiteral("\"%1\" is not a Brazilian state code (AC, AL, ... TO).").arg(state));
+        throw Error(QStringLiteral("\"%1\" não é a sigla de uma unidade da federação (AC, AL, ... TO).").arg(state));
     return it->code;
 }
 
@@ -106,11 +106,11 @@ Endpoint EndpointTable::find(DocKind kind, const QString& service, const QString
     endpoint.authority = authority;
     endpoint.url = urls_.value(key({doc, service, authority, QString::number(static_cast<int>(env))}));
     if (endpoint.url.isEmpty() || endpoint.operation.isEmpty())
-        throw Error(QStringLiteral("The web-service address table (%1, revision %2) has no %3 service %4 of "
-                                   "authority %5 (state %6) in the %7 environment.")
+        throw Error(QStringLiteral("A tabela de endereços dos web services (%1, revisão %2) não tem o serviço %4 de %3 "
+                                   "do autorizador %5 (UF %6) no ambiente de %7.")
                         .arg(origin_, revision_, docKindName(kind), service, authority, state.toUpper(),
-                             env == Environment::Production ? QStringLiteral("production")
-                                                            : QStringLiteral("homologation")));
+                             env == Environment::Production ? QStringLiteral("produção")
+                                                            : QStringLiteral("homologação")));
     return endpoint;
 }
 

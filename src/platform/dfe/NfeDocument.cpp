@@ -26,7 +26,7 @@ NfeTree::NfeTree(size_t expectedBytes) {
 
 NfeTree::Span NfeTree::store(std::string_view text) {
     if (chars_.size() + text.size() > std::numeric_limits<unsigned>::max())
-        throw Error(QStringLiteral("NF-e file too large to read"));
+        throw Error(QStringLiteral("Arquivo de NF-e grande demais para ler"));
     const Span span{unsigned(chars_.size()), unsigned(text.size())};
     chars_.append(text);
     return span;

@@ -122,7 +122,7 @@ std::optional<NfeFile> readNfeTxt(const QByteArray& raw, const QString& fileName
             applyRecord(*tree, infNFe, *layout, fields);
     }
     if (documents.empty())
-        throw Error(QStringLiteral("%1 starts as an NF-e TXT file but holds no document (no \"A\" record)").arg(fileName));
+        throw Error(QStringLiteral("%1 começa como um arquivo TXT de NF-e mas não contém documento (nenhum registro \"A\")").arg(fileName));
     return NfeFile(std::move(tree), std::move(documents));
 }
 

@@ -110,20 +110,20 @@ xmlParserCtxtPtr parserContext() {
 
 QString parserMessage(xmlParserCtxtPtr context) {
     const xmlError* error = xmlCtxtGetLastError(context);
-    if (!error || !error->message) return QStringLiteral("not well-formed XML");
-    return QStringLiteral("line %1: %2").arg(error->line).arg(QString::fromUtf8(error->message).trimmed());
+    if (!error || !error->message) return QStringLiteral("XML mal formado");
+    return QStringLiteral("linha %1: %2").arg(error->line).arg(QString::fromUtf8(error->message).trimmed());
 }
 
 [[noreturn]] void fail(const QString& fileName, const QString& why) {
-    throw Error(QStringLiteral("%1 is not an NF-e/NFC-e XML file: %2").arg(fileName, why));
+    throw Error(QStringLiteral("%1 não é um arquivo XML de NF-e/NFC-e: %2").arg(fileName, why));
 }
 
 }  // namespace
 
 void readNfeXmlTree(const QByteArray& content, const QString& fileName, NfeTree& tree) {
     xmlParserCtxtPtr context = parserContext();
-    if (!context) throw Error(QStringLiteral("cannot start the XML parser for %1").arg(fileName));
-    if (content.size() > std::numeric_limits<int>::max()) fail(fileName, QStringLiteral("the file is too large"));
+    if (!context) throw Error(QStringLiteral("não foi possível iniciar o leitor de XML para %1").arg(fileName));
+    if (content.size() > std::numeric_limits<int>::max()) fail(fileName, QStringLiteral("o arquivo é grande demais"));
     Builder builder;
     builder.tree = &tree;
     builder.context = context;
@@ -134,7 +134,7 @@ void readNfeXmlTree(const QByteArray& content, const QString& fileName, NfeTree&
     Builder::current() = nullptr;
     if (leftover) xmlFreeDoc(leftover);
     if (builder.entitiesTooLarge)
-        fail(fileName, QStringLiteral("its entities expand to more than %1 KB of text (fiscal documents use none)")
+        fail(fileName, QStringLiteral("suas entidades se expandem em mais de %1 KB de texto (documentos fiscais não usam nenhuma)")
                            .arg(kEntityTextAllowance / 1024));
     if (!context->wellFormed || tree.elementCount() == 0) fail(fileName, parserMessage(context));
 }
@@ -155,13 +155,13 @@ NfeFile loadNfeXml(const QByteArray& content, const QString& fileName) {
         document.infProt = root.child("protNFe").child("infProt");
     } else if (root.name() == "procEventoNFe") {
         NfeEvent event{root.child("evento").child("infEvento"), root.child("retEvento").child("infEvento")};
-        if (!event.infEvento) fail(fileName, QStringLiteral("its <procEventoNFe> has no <evento> with <infEvento>"));
+        if (!event.infEvento) fail(fileName, QStringLiteral("seu <procEventoNFe> não tem <evento> com <infEvento>"));
         return NfeFile(std::move(tree), {}, {event});
     } else {
-        fail(fileName, QStringLiteral("its root element is <%1>, not <NFe> or <nfeProc>")
+        fail(fileName, QStringLiteral("seu elemento raiz é <%1>, não <NFe> nem <nfeProc>")
                            .arg(QString::fromUtf8(root.name().data(), qsizetype(root.name().size()))));
     }
-    if (!document.infNFe) fail(fileName, QStringLiteral("it has no <infNFe> element"));
+    if (!document.infNFe) fail(fileName, QStringLiteral("não tem o elemento <infNFe>"));
     return NfeFile(std::move(tree), {document});
 }
 

@@ -45,7 +45,7 @@ SchemaValidator::SchemaValidator(QString schemaFolder, QString schemaFile)
 
 QList<SchemaError> SchemaValidator::validate(const QByteArray& xml) const {
     if (!QFileInfo(schemaPath_).isFile())
-        throw Error(QStringLiteral("The schema file %1 does not exist; check the schema folder setting.")
+        throw Error(QStringLiteral("O arquivo de schema %1 não existe; confira a pasta de schemas nas configurações.")
                         .arg(QDir::toNativeSeparators(schemaPath_)));
     const QByteArray path = QFile::encodeName(schemaPath_);
     QString problem;
@@ -54,7 +54,7 @@ QList<SchemaError> SchemaValidator::validate(const QByteArray& xml) const {
     xmlSchemaSetParserStructuredErrors(parser.get(), collectSchemaProblem, &problem);
     std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(parser.get()), xmlSchemaFree);
     if (!schema)
-        throw Error(QStringLiteral("The schema file %1 cannot be read: %2")
+        throw Error(QStringLiteral("Não foi possível ler o arquivo de schema %1: %2")
                         .arg(QDir::toNativeSeparators(schemaPath_), problem));
 
     QList<SchemaError> errors;
@@ -65,7 +65,7 @@ QList<SchemaError> SchemaValidator::validate(const QByteArray& xml) const {
     if (!doc) {
         const xmlError* e = xmlGetLastError();
         errors << SchemaError{e ? e->line : 0, {}, {},
-                              QStringLiteral("not well-formed XML: %1")
+                              QStringLiteral("XML mal formado: %1")
                                   .arg(QString::fromUtf8(e && e->message ? e->message : "").trimmed())};
         return errors;
     }
@@ -74,7 +74,7 @@ QList<SchemaError> SchemaValidator::validate(const QByteArray& xml) const {
     xmlSchemaSetValidStructuredErrors(valid.get(), collect, &errors);
     const int result = xmlSchemaValidateDoc(valid.get(), doc.get());
     if (result != 0 && errors.isEmpty())
-        errors << SchemaError{0, {}, {}, QStringLiteral("the document does not match the schema")};
+        errors << SchemaError{0, {}, {}, QStringLiteral("o documento não confere com o schema")};
     return errors;
 }
 

@@ -24,24 +24,24 @@ using KeyPtr = std::unique_ptr<xmlSecKey, decltype(&xmlSecKeyDestroy)>;
 KeyPtr signingKey(const Certificate& certificate) {
     EVP_PKEY* pkey = certificate.privateKey();
     if (!pkey || !certificate.x509())
-        throw Error(QStringLiteral("No certificate is loaded to sign with."));
+        throw Error(QStringLiteral("Nenhum certificado carregado para assinar."));
     EVP_PKEY_up_ref(pkey);
     xmlSecKeyDataPtr value = xmlSecOpenSSLEvpKeyAdopt(pkey);
     if (!value) {
         EVP_PKEY_free(pkey);
-        throw Error(QStringLiteral("The private key of certificate %1 cannot sign (%2).")
+        throw Error(QStringLiteral("A chave privada do certificado %1 não consegue assinar (%2).")
                         .arg(certificate.facts().serialNumber, takeOpenSslErrors()));
     }
     KeyPtr key(xmlSecKeyCreate(), xmlSecKeyDestroy);
     if (!key || xmlSecKeySetValue(key.get(), value) < 0) {
         xmlSecKeyDataDestroy(value);
-        throw Error(QStringLiteral("Cannot prepare the signing key."));
+        throw Error(QStringLiteral("Não foi possível preparar a chave de assinatura."));
     }
     xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(key.get(), xmlSecOpenSSLKeyDataX509Id);
     X509* cert = X509_dup(certificate.x509());
     if (!x509 || xmlSecOpenSSLKeyDataX509AdoptCert(x509, cert) < 0) {
         X509_free(cert);
-        throw Error(QStringLiteral("Cannot attach certificate %1 to the signature.")
+        throw Error(QStringLiteral("Não foi possível anexar o certificado %1 à assinatura.")
                         .arg(certificate.facts().serialNumber));
     }
     return key;
@@ -79,14 +79,14 @@ void trimBase64Values(xmlNode* node) {
 QByteArray signEnveloped(const QByteArray& xml, const QString& id, const Certificate& certificate) {
     ensureSignLibrary();
     KeyPtr key = signingKey(certificate);
-    xml::DocPtr doc = xml::parse(xml, QStringLiteral("The document to sign"));
+    xml::DocPtr doc = xml::parse(xml, QStringLiteral("O documento a assinar"));
     xmlNode* signedElement = xml::findById(xmlDocGetRootElement(doc.get()), id);
     if (!signedElement)
-        throw Error(QStringLiteral("The document to sign has no element with Id \"%1\".").arg(id));
+        throw Error(QStringLiteral("O documento a assinar não tem elemento com Id \"%1\".").arg(id));
     xmlNode* parent = signedElement->parent;
     if (!parent || parent->type != XML_ELEMENT_NODE)
-        throw Error(QStringLiteral("The element with Id \"%1\" is the document root; the signature needs a "
-                                   "parent element to go into.").arg(id));
+        throw Error(QStringLiteral("O elemento com Id \"%1\" é a raiz do documento; a assinatura precisa de um "
+                                   "elemento pai onde entrar.").arg(id));
     registerIds(doc.get(), xmlDocGetRootElement(doc.get()));
 
     xmlNode* sig = signatureTemplate(doc.get(), id);
@@ -97,7 +97,7 @@ QByteArray signEnveloped(const QByteArray& xml, const QString& id, const Certifi
     ctx->signKey = key.release();
     takeSignLibraryError();
     if (xmlSecDSigCtxSign(ctx.get(), sig) < 0 || ctx->status != xmlSecDSigStatusSucceeded)
-        throw Error(QStringLiteral("Signing the element with Id \"%1\" failed (%2).")
+        throw Error(QStringLiteral("A assinatura do elemento com Id \"%1\" falhou (%2).")
                         .arg(id, takeSignLibraryError()));
     trimBase64Values(sig->children);
     return xml::documentText(doc.get(), xml.trimmed().startsWith("<?xml"));

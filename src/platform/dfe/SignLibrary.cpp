@@ -43,7 +43,7 @@ void ensureSignLibrary() {
         // No line breaks inside Base64 values: one "line" longer than any certificate or signature.
         xmlSecBase64SetDefaultLineSize(1 << 24);
     });
-    if (!ready) throw Error(QStringLiteral("The XML signature library (xmlsec with OpenSSL) did not start."));
+    if (!ready) throw Error(QStringLiteral("A biblioteca de assinatura XML (xmlsec com OpenSSL) não iniciou."));
 }
 
 void registerIds(xmlDoc* doc, xmlNode* node) {

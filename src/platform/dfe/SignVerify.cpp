@@ -20,12 +20,12 @@ using ManagerPtr = std::unique_ptr<xmlSecKeysMngr, decltype(&xmlSecKeysMngrDestr
 ManagerPtr trustManager(const QList<QByteArray>& trustedCaPems) {
     ManagerPtr manager(xmlSecKeysMngrCreate(), xmlSecKeysMngrDestroy);
     if (!manager || xmlSecCryptoAppDefaultKeysMngrInit(manager.get()) < 0)
-        throw Error(QStringLiteral("Cannot prepare the signature check."));
+        throw Error(QStringLiteral("Não foi possível preparar a verificação da assinatura."));
     for (const QByteArray& pem : trustedCaPems) {
         if (xmlSecCryptoAppKeysMngrCertLoadMemory(manager.get(), reinterpret_cast<const xmlSecByte*>(pem.constData()),
                                                   static_cast<xmlSecSize>(pem.size()), xmlSecKeyDataFormatPem,
                                                   xmlSecKeyDataTypeTrusted) < 0)
-            throw Error(QStringLiteral("A trusted CA certificate given for the signature check is not PEM."));
+            throw Error(QStringLiteral("Um certificado de autoridade confiável dado para a verificação da assinatura não está em PEM."));
     }
     return manager;
 }
@@ -50,16 +50,16 @@ SignatureCheck verifySignature(const QByteArray& text, const QList<QByteArray>& 
     SignatureCheck check;
     try {
         ensureSignLibrary();
-        xml::DocPtr doc = xml::parse(text, QStringLiteral("The signed document"));
+        xml::DocPtr doc = xml::parse(text, QStringLiteral("O documento assinado"));
         xmlNode* root = xmlDocGetRootElement(doc.get());
         xmlNode* signature = xmlSecFindNode(root, xmlSecNodeSignature, xmlSecDSigNs);
         if (!signature) {
-            check.problem = QStringLiteral("The document has no XML signature.");
+            check.problem = QStringLiteral("O documento não tem assinatura XML.");
             return check;
         }
         check.signedId = referencedId(signature);
         if (check.signedId.isEmpty() || !isSiblingWithId(signature, check.signedId)) {
-            check.problem = QStringLiteral("The signature does not refer to the element beside it by its Id.");
+            check.problem = QStringLiteral("A assinatura não se refere pelo Id ao elemento ao seu lado.");
             return check;
         }
         registerIds(doc.get(), root);
@@ -74,11 +74,11 @@ SignatureCheck verifySignature(const QByteArray& text, const QList<QByteArray>& 
         }
         if (!ran) {
             check.problem = trustedCaPems.isEmpty() || ctx->signKey
-                                ? QStringLiteral("The signature could not be checked.")
-                                : QStringLiteral("The certificate of the signature is not issued by a trusted "
-                                                 "authority.");
+                                ? QStringLiteral("Não foi possível verificar a assinatura.")
+                                : QStringLiteral("O certificado da assinatura não foi emitido por uma autoridade "
+                                                 "confiável.");
         } else if (ctx->status != xmlSecDSigStatusSucceeded) {
-            check.problem = QStringLiteral("The signature does not match the signed content.");
+            check.problem = QStringLiteral("A assinatura não confere com o conteúdo assinado.");
         } else {
             check.valid = true;
         }

@@ -47,24 +47,24 @@ QByteArray soapEnvelope(const SoapMessage& message) {
 }
 
 QByteArray soapAnswer(const QByteArray& response, const QStringList& answerNames) {
-    const xml::DocPtr doc = xml::parse(response, QStringLiteral("The authority's answer"));
+    const xml::DocPtr doc = xml::parse(response, QStringLiteral("A resposta do autorizador"));
     xmlNode* root = xmlDocGetRootElement(doc.get());
     xmlNode* body = xml::findElement(root, "Body");
-    if (!body) throw Error(QStringLiteral("The authority's answer is not a SOAP envelope (no Body)."));
+    if (!body) throw Error(QStringLiteral("A resposta do autorizador não é um envelope SOAP (sem Body)."));
     if (xmlNode* fault = xml::findElement(body->children, "Fault"))
-        throw Error(QStringLiteral("The authority answered with a SOAP fault: %1").arg(faultText(fault)));
+        throw Error(QStringLiteral("O autorizador respondeu com uma falha SOAP: %1").arg(faultText(fault)));
     for (const QString& name : answerNames) {
         if (xmlNode* answer = xml::findElement(body->children, name.toUtf8().constData()))
             return xml::elementText(answer);
     }
-    throw Error(QStringLiteral("The authority's answer holds no %1.").arg(answerNames.join(QStringLiteral(" or "))));
+    throw Error(QStringLiteral("A resposta do autorizador não contém %1.").arg(answerNames.join(QStringLiteral(" nem "))));
 }
 
 QByteArray soapGzipBase64(const QByteArray& text) {
     z_stream stream{};
     // 16 + 15 window bits: GZip framing.
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw Error(QStringLiteral("Cannot start GZip compression."));
+        throw Error(QStringLiteral("Não foi possível iniciar a compactação GZip."));
     QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(text.size()))) + 32, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
     stream.avail_in = static_cast<uInt>(text.size());
@@ -73,16 +73,16 @@ QByteArray soapGzipBase64(const QByteArray& text) {
     const int result = deflate(&stream, Z_FINISH);
     out.resize(static_cast<qsizetype>(stream.total_out));
     deflateEnd(&stream);
-    if (result != Z_STREAM_END) throw Error(QStringLiteral("GZip compression of the message failed."));
+    if (result != Z_STREAM_END) throw Error(QStringLiteral("A compactação GZip da mensagem falhou."));
     return out.toBase64();
 }
 
 QByteArray soapGunzipBase64(const QByteArray& base64) {
     const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) throw Error(QStringLiteral("The compressed message is not Base64 text."));
+    if (!decoded) throw Error(QStringLiteral("A mensagem compactada não é um texto Base64."));
     const QByteArray& packed = *decoded;
     z_stream stream{};
-    if (inflateInit2(&stream, 16 + 15) != Z_OK) throw Error(QStringLiteral("Cannot start GZip decompression."));
+    if (inflateInit2(&stream, 16 + 15) != Z_OK) throw Error(QStringLiteral("Não foi possível iniciar a descompactação GZip."));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
     stream.avail_in = static_cast<uInt>(packed.size());
     QByteArray out;
@@ -96,7 +96,7 @@ QByteArray soapGunzipBase64(const QByteArray& base64) {
         if (out.size() > 64 * 1024 * 1024) result = Z_MEM_ERROR;
     }
     inflateEnd(&stream);
-    if (result != Z_STREAM_END) throw Error(QStringLiteral("The compressed message is not valid GZip data."));
+    if (result != Z_STREAM_END) throw Error(QStringLiteral("A mensagem compactada não é um GZip válido."));
     return out;
 }
 

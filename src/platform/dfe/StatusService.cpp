@@ -45,10 +45,10 @@ QString statusSchemaFile(DocKind doc) {
 }
 
 StatusResult parseStatusAnswer(const QByteArray& answer) {
-    const xml::DocPtr doc = xml::parse(answer, QStringLiteral("The status answer"));
+    const xml::DocPtr doc = xml::parse(answer, QStringLiteral("A resposta do status"));
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!QString::fromUtf8(reinterpret_cast<const char*>(root->name)).startsWith(QLatin1String("retConsStatServ")))
-        throw Error(QStringLiteral("The authority's answer is a %1, not a status answer.")
+        throw Error(QStringLiteral("A resposta do autorizador é um %1, não uma resposta de status.")
                         .arg(QString::fromUtf8(reinterpret_cast<const char*>(root->name))));
     StatusResult r;
     r.tpAmb = xml::childText(root, "tpAmb");
@@ -60,7 +60,7 @@ StatusResult parseStatusAnswer(const QByteArray& answer) {
     r.tMed = xml::childText(root, "tMed");
     r.dhRetorno = xml::childText(root, "dhRetorno");
     r.xObs = xml::childText(root, "xObs");
-    if (r.cStat.isEmpty()) throw Error(QStringLiteral("The status answer has no cStat."));
+    if (r.cStat.isEmpty()) throw Error(QStringLiteral("A resposta do status não tem cStat."));
     return r;
 }
 

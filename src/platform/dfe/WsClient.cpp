@@ -27,10 +27,10 @@ const Certificate& WsClient::certificate() {
                                                                      : settings_.certificateFolder);
         certificate_ = store.find(settings_.certificateSerial.trimmed(), settings_.certificatePassword);
     } else {
-        throw Error(QStringLiteral("No certificate is set: choose a certificate file (.pfx) or a serial number."));
+        throw Error(QStringLiteral("Nenhum certificado configurado: escolha um arquivo de certificado (.pfx) ou um número de série e salve as configurações."));
     }
     const CertFacts& facts = certificate_.facts();
-    log(QStringLiteral("Certificate %1 (%2, CNPJ %3), valid until %4")
+    log(QStringLiteral("Certificado %1 (%2, CNPJ %3), válido até %4")
             .arg(facts.serialNumber, facts.companyName, facts.cnpj.isEmpty() ? QStringLiteral("-") : facts.cnpj,
                  facts.validUntil.toString(QStringLiteral("dd/MM/yyyy"))));
     return certificate_;
@@ -42,8 +42,8 @@ void WsClient::checkSchema(const QByteArray& message, const QString& schemaFile)
     if (errors.isEmpty()) return;
     QStringList lines;
     for (const SchemaError& error : errors) lines << formatSchemaError(settings_.alertFormat, error, schemaFile);
-    log(QStringLiteral("Schema %1: %2 error(s)").arg(schemaFile).arg(errors.size()));
-    throw Error(QStringLiteral("The message does not match the schema %1:\n%2").arg(schemaFile, lines.join(QLatin1Char('\n'))));
+    log(QStringLiteral("Schema %1: %2 erro(s)").arg(schemaFile).arg(errors.size()));
+    throw Error(QStringLiteral("A mensagem não confere com o schema %1:\n%2").arg(schemaFile, lines.join(QLatin1Char('\n'))));
 }
 
 WsStatus WsClient::statusOf(const WsService& service) {
@@ -103,7 +103,7 @@ void WsClient::saveExchange(const WsService& service, const WsExchange& exchange
     if (!settings_.saveSoap || settings_.saveFolder.isEmpty()) return;
     QDir dir(settings_.saveFolder);
     if (!dir.mkpath(QStringLiteral("."))) {
-        log(QStringLiteral("Cannot create the folder %1 to keep the SOAP messages").arg(dir.path()));
+        log(QStringLiteral("Não foi possível criar a pasta %1 para guardar as mensagens SOAP").arg(dir.path()));
         return;
     }
     const QString stem = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
@@ -111,7 +111,7 @@ void WsClient::saveExchange(const WsService& service, const WsExchange& exchange
     const auto write = [&](const QString& name, const QByteArray& bytes) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            log(QStringLiteral("Cannot write %1").arg(file.fileName()));
+            log(QStringLiteral("Não foi possível gravar %1").arg(file.fileName()));
     };
     write(stem + QStringLiteral("-soap.xml"), exchange.request);
     if (!exchange.response.isEmpty()) write(stem + QStringLiteral("-ret-soap.xml"), exchange.response);

@@ -51,10 +51,10 @@ WsExchange WsTransport::post(const QString& url, const QString& soapAction, cons
     last_ = WsExchange{url, soapAction, envelope, {}, 0, 0};
     const QString shownUrl = urlForLog(url);
     if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        throw Error(QStringLiteral("The web-service address %1 is not an https:// address.").arg(shownUrl));
+        throw Error(QStringLiteral("O endereço do web service %1 não é um endereço https://.").arg(shownUrl));
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) throw Error(QStringLiteral("Cannot start an HTTPS request to %1.").arg(shownUrl));
+    if (!curl) throw Error(QStringLiteral("Não foi possível iniciar uma requisição HTTPS para %1.").arg(shownUrl));
     CURL* h = curl.get();
     char errorText[CURL_ERROR_SIZE] = {};
     const QByteArray urlBytes = url.toUtf8();
@@ -95,12 +95,12 @@ WsExchange WsTransport::post(const QString& url, const QString& soapAction, cons
             curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxyUser.constData());
             curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
         }
-        via = QStringLiteral(" via proxy %1:%2").arg(settings_.proxyHost.trimmed(), settings_.proxyPort.trimmed());
+        via = QStringLiteral(" pelo proxy %1:%2").arg(settings_.proxyHost.trimmed(), settings_.proxyPort.trimmed());
     } else {
         curl_easy_setopt(h, CURLOPT_PROXY, "");  // no proxy from the environment either
     }
 
-    if (log_) log_(QStringLiteral("Sending %1 bytes to %2%3 (action %4)").arg(envelope.size()).arg(shownUrl, via, soapAction));
+    if (log_) log_(QStringLiteral("Enviando %1 bytes para %2%3 (ação %4)").arg(envelope.size()).arg(shownUrl, via, soapAction));
     QElapsedTimer timer;
     timer.start();
     const CURLcode result = curl_easy_perform(h);
@@ -109,18 +109,18 @@ WsExchange WsTransport::post(const QString& url, const QString& soapAction, cons
 
     if (result != CURLE_OK) {
         const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(result));
-        if (log_) log_(QStringLiteral("Request to %1 failed after %2 ms: %3").arg(shownUrl).arg(last_.elapsedMs).arg(detail));
-        throw Error(QStringLiteral("The web service at %1 could not be reached: %2").arg(shownUrl, detail));
+        if (log_) log_(QStringLiteral("A requisição para %1 falhou após %2 ms: %3").arg(shownUrl).arg(last_.elapsedMs).arg(detail));
+        throw Error(QStringLiteral("Não foi possível alcançar o web service em %1: %2").arg(shownUrl, detail));
     }
     if (log_)
-        log_(QStringLiteral("Answer HTTP %1 from %2 in %3 ms, %4 bytes")
+        log_(QStringLiteral("Resposta HTTP %1 de %2 em %3 ms, %4 bytes")
                  .arg(last_.httpStatus)
                  .arg(shownUrl)
                  .arg(last_.elapsedMs)
                  .arg(last_.response.size()));
     const bool soapFault = last_.httpStatus == 500 && last_.response.contains("Envelope");
     if (last_.httpStatus != 200 && !soapFault)
-        throw Error(QStringLiteral("The web service at %1 answered HTTP %2.").arg(shownUrl).arg(last_.httpStatus));
+        throw Error(QStringLiteral("O web service em %1 respondeu HTTP %2.").arg(shownUrl).arg(last_.httpStatus));
     return last_;
 }
 

@@ -18,7 +18,7 @@ DocKind docKindFromName(const QString& name) {
     for (DocKind kind : {DocKind::NFe, DocKind::NFCe, DocKind::CTe, DocKind::MDFe}) {
         if (name.compare(docKindName(kind), Qt::CaseInsensitive) == 0) return kind;
     }
-    throw Error(QStringLiteral("Unknown fiscal document kind \"%1\": use NFe, NFCe, CTe or MDFe.").arg(name));
+    throw Error(QStringLiteral("Tipo de documento fiscal desconhecido \"%1\": use NFe, NFCe, CTe ou MDFe.").arg(name));
 }
 
 }  // namespace kq::dfe

@@ -17,10 +17,10 @@ DocPtr parse(const QByteArray& text, const QString& what) {
     if (!doc || !xmlDocGetRootElement(doc)) {
         const xmlError* error = xmlGetLastError();
         const QString detail = error && error->message ? QString::fromUtf8(error->message).trimmed()
-                                                       : QStringLiteral("empty document");
+                                                       : QStringLiteral("documento vazio");
         const int line = error ? error->line : 0;
         if (doc) xmlFreeDoc(doc);
-        throw Error(QStringLiteral("%1 is not well-formed XML (line %2: %3).").arg(what).arg(line).arg(detail));
+        throw Error(QStringLiteral("%1 não é um XML bem formado (linha %2: %3).").arg(what).arg(line).arg(detail));
     }
     return DocPtr(doc, xmlFreeDoc);
 }

@@ -10,6 +10,7 @@
 #include "sped/SpedText.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace kq::sped {
 
@@ -41,7 +42,8 @@ private:
     void add(const QString& reg, const QString& field, const QString& message) {
         findings.add({lineNumber_, reg, field, message});
     }
-    void checkFields(const RegisterRule& rule, const QList<QByteArrayView>& fields);
+    const QString& codeText(QByteArrayView code);
+    void checkFields(const RegisterRule& rule, const QString& code, const QList<QByteArrayView>& fields);
     void checkHierarchy(const RegisterRule& rule);
     void checkRegister(const QString& code, const QList<QByteArrayView>& fields);
     qsizetype expectedFieldCount(const RegisterRule& rule) const;
@@ -53,8 +55,20 @@ private:
     QByteArray codVer_;
     QByteArray documentModel_;
     bool documentCancelled_ = false;
-    QByteArray open_[kMaxLevel];
+    const char* open_[kMaxLevel] = {};  // the register code open at each level of the hierarchy
+    QList<QByteArrayView> fields_;
+    QHash<quint32, QString> codeTexts_;
+    QString otherCode_;
 };
+
+// The register code as text, decoded once per distinct code of four characters.
+const QString& Run::codeText(QByteArrayView code) {
+    if (code.size() != 4) return otherCode_ = decodeField(code);
+    const quint32 key = registerKey(code);
+    auto known = codeTexts_.find(key);
+    if (known == codeTexts_.end()) known = codeTexts_.insert(key, decodeField(code));
+    return *known;
+}
 
 bool Run::oldLayout() const { return codVer_ == "001" || codVer_ == "002"; }
 
@@ -64,8 +78,7 @@ qsizetype Run::expectedFieldCount(const RegisterRule& rule) const {
     return rule.fields.size();
 }
 
-void Run::checkFields(const RegisterRule& rule, const QList<QByteArrayView>& fields) {
-    const QString code = QString::fromLatin1(rule.code);
+void Run::checkFields(const RegisterRule& rule, const QString& code, const QList<QByteArrayView>& fields) {
     const qsizetype expected = expectedFieldCount(rule);
     if (fields.size() != expected) {
         add(code, {}, QStringLiteral("tem %1 campos; o leiaute pede %2").arg(fields.size()).arg(expected));
@@ -86,12 +99,12 @@ void Run::checkFields(const RegisterRule& rule, const QList<QByteArrayView>& fie
 
 void Run::checkHierarchy(const RegisterRule& rule) {
     const int level = qBound(0, rule.level, kMaxLevel - 1);
-    if (level >= 2 && open_[level - 1] != QByteArrayView(rule.parent)) {
+    if (level >= 2 && QByteArrayView(open_[level - 1] ? open_[level - 1] : "") != QByteArrayView(rule.parent)) {
         add(QString::fromLatin1(rule.code), {},
             QStringLiteral("fora da hierarquia: deve estar sob um registro %1").arg(QString::fromLatin1(rule.parent)));
     }
     open_[level] = rule.code;
-    for (int deeper = level + 1; deeper < kMaxLevel; ++deeper) open_[deeper].clear();
+    for (int deeper = level + 1; deeper < kMaxLevel; ++deeper) open_[deeper] = nullptr;
 }
 
 void Run::checkRegister(const QString& code, const QList<QByteArrayView>& fields) {
@@ -131,17 +144,18 @@ void Run::line(qint64 number, QByteArrayView text, QByteArrayView end) {
         add({}, {}, QStringLiteral("linha terminada sem CR (o arquivo pede CR LF em todas as linhas)"));
     }
     if (text.isEmpty()) return add({}, {}, QStringLiteral("linha em branco"));
-    const QList<QByteArrayView> fields = splitFields(text);
+    splitFields(text, fields_);
+    const QList<QByteArrayView>& fields = fields_;
     if (fields.isEmpty()) return add({}, {}, QStringLiteral("a linha deve começar e terminar com \"|\""));
-    const QString code = decodeField(fields[0]);
+    const QString& code = codeText(fields[0]);
     if ((number == 1) != (code == QLatin1String("0000"))) {
         add(code, {}, QStringLiteral("o registro 0000 deve ser a primeira linha, e só ela"));
     }
     if (code.size() != 4) add(code, {}, QStringLiteral("código de registro inválido"));
     checkRegister(code, fields);
-    counts_.onLine(number, fields, findings);
+    counts_.onLine(number, code, fields, findings);
     if (const RegisterRule* rule = findRegisterRule(fields[0])) {
-        checkFields(*rule, fields);
+        checkFields(*rule, code, fields);
         checkHierarchy(*rule);
     }
 }

@@ -16,8 +16,13 @@ QString blockCode(char block, const char* suffix) { return QLatin1Char(block) + 
 ContribWriter::ContribWriter(QIODevice& out) : out_(out) {}
 
 void ContribWriter::writeLine(const QString& code, const QStringList& fields) {
-    line_.clear();
-    line_.append('|').append(code.toLatin1()).append('|');
+    qsizetype size = code.size() + 4;  // "|" code "|" ... CR LF
+    for (const QString& field : fields) size += field.size() + 1;
+    line_.resize(size);
+    char* out = line_.data();
+    *out++ = '|';
+    for (QChar c : code) *out++ = char(c.unicode());
+    *out++ = '|';
     for (const QString& field : fields) {
         for (QChar c : field) {
             const char16_t u = c.unicode();
@@ -25,11 +30,12 @@ void ContribWriter::writeLine(const QString& code, const QStringList& fields) {
                 throw Error(QStringLiteral("Registro %1: o valor \"%2\" tem um caractere que o arquivo não aceita (\"%3\")")
                                 .arg(code, field, QString(c)));
             }
-            line_.append(char(u));
+            *out++ = char(u);
         }
-        line_.append('|');
+        *out++ = '|';
     }
-    line_.append("\r\n");
+    *out++ = '\r';
+    *out++ = '\n';
     if (out_.write(line_) != line_.size()) {
         throw Error(QStringLiteral("Erro ao gravar o arquivo SPED: %1").arg(out_.errorString()));
     }

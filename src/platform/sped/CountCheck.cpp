@@ -60,8 +60,8 @@ void CountCheck::onBlockEnd(qint64 lineNumber, char block, const QList<QByteArra
     }
 }
 
-void CountCheck::onLine(qint64 lineNumber, const QList<QByteArrayView>& fields, FindingList& findings) {
-    const QString code = text(fields[0]);
+void CountCheck::onLine(qint64 lineNumber, const QString& code, const QList<QByteArrayView>& fields,
+                        FindingList& findings) {
     const char block = fields[0].isEmpty() ? '\0' : fields[0].front();
     if (block != block_) onBlockChange(lineNumber, block, code, findings);
     ++registerCounts_[code];

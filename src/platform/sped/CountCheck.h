@@ -13,8 +13,8 @@ namespace kq::sped {
 // X001/X990 around each block with IND_MOV matching its contents, every X990, every 9900, 9990 and 9999.
 class CountCheck {
 public:
-    // `fields` are the line's fields, register code first.
-    void onLine(qint64 lineNumber, const QList<QByteArrayView>& fields, FindingList& findings);
+    // `fields` are the line's fields, register code first; `code` is that code as text.
+    void onLine(qint64 lineNumber, const QString& code, const QList<QByteArrayView>& fields, FindingList& findings);
     // Layouts 1.00 to 2.00 (codes 001 and 002) had no blocks I and P.
     void setOldLayout(bool old) { oldLayout_ = old; }
     // The checks that need the whole file.

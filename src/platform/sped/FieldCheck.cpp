@@ -14,17 +14,19 @@ bool isDateField(const FieldRule& rule) {
 }
 
 QString numberProblem(const FieldRule& rule, QByteArrayView value) {
-    const qsizetype comma = value.indexOf(',');
-    const QByteArrayView whole = comma < 0 ? value : value.first(comma);
-    const QByteArrayView fraction = comma < 0 ? QByteArrayView() : value.sliced(comma + 1);
-    for (QByteArrayView part : {whole, fraction}) {
-        for (char c : part) {
-            if (c < '0' || c > '9') return QStringLiteral("número inválido");
+    // Digits with at most one comma, and digits on both sides of it.
+    qsizetype comma = -1;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == ',' && comma < 0) {
+            comma = i;
+        } else if (c < '0' || c > '9') {
+            return QStringLiteral("número inválido");
         }
     }
-    if (whole.isEmpty() || fraction.contains(',') || (comma >= 0 && fraction.isEmpty())) {
-        return QStringLiteral("número inválido");
-    }
+    const QByteArrayView whole = comma < 0 ? value : value.first(comma);
+    const QByteArrayView fraction = comma < 0 ? QByteArrayView() : value.sliced(comma + 1);
+    if (whole.isEmpty() || (comma >= 0 && fraction.isEmpty())) return QStringLiteral("número inválido");
     if (comma >= 0 && rule.decimals < 0) return QStringLiteral("número inteiro esperado");
     if (fraction.size() > rule.decimals && rule.decimals >= 0) {
         return QStringLiteral("mais de %1 casas decimais").arg(rule.decimals);

@@ -1,5 +1,7 @@
 #include "sped/SpedLine.h"
 
+#include <cstring>
+
 namespace kq::sped {
 
 FieldSpan fieldSpan(QByteArrayView line, int n) {
@@ -25,14 +27,21 @@ QByteArrayView registerCode(QByteArrayView line) {
 
 QList<QByteArrayView> splitFields(QByteArrayView line) {
     QList<QByteArrayView> fields;
-    if (line.size() < 2 || line.front() != '|' || line.back() != '|') return fields;
-    qsizetype start = 1;
-    while (start < line.size()) {
-        const qsizetype bar = line.indexOf('|', start);
-        fields.append(line.sliced(start, bar - start));
+    splitFields(line, fields);
+    return fields;
+}
+
+void splitFields(QByteArrayView line, QList<QByteArrayView>& fields) {
+    fields.clear();
+    if (line.size() < 2 || line.front() != '|' || line.back() != '|') return;
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    // The line ends with "|", so every search finds one.
+    for (const char* start = begin + 1; start < end;) {
+        const char* bar = static_cast<const char*>(std::memchr(start, '|', size_t(end - start)));
+        fields.append(QByteArrayView(start, bar - start));
         start = bar + 1;
     }
-    return fields;
 }
 
 }  // namespace kq::sped

@@ -11,8 +11,16 @@ namespace kq::sped {
 QByteArrayView fieldAt(QByteArrayView line, int n);
 // Characters 2 to 5 of the line.
 QByteArrayView registerCode(QByteArrayView line);
+// A register code of four characters as one number, for lookups that should not build a string per line.
+inline quint32 registerKey(QByteArrayView code) {
+    quint32 key = 0;
+    for (char c : code) key = key << 8 | quint8(c);
+    return key;
+}
 // The fields between the first and the last "|", register code first; empty for a line not framed by "|".
 QList<QByteArrayView> splitFields(QByteArrayView line);
+// The same into `fields`, whose room is kept from line to line.
+void splitFields(QByteArrayView line, QList<QByteArrayView>& fields);
 
 // Where field n lies in the line, or -1 start when the line has fewer than n separators; end is -1 when the
 // field has no closing separator.

@@ -4,12 +4,34 @@
 
 namespace kq::sped {
 
+// Written digit by digit from the right: the sign, at least one digit before the comma and `places` after it.
 QString formatDecimal(const Decimal& value, int places) {
-    return value.rounded(places).toString(QLatin1Char(','));
+    const Decimal exact = value.rounded(places);
+    const bool negative = exact.units() < 0;
+    quint64 magnitude = negative ? 0 - quint64(exact.units()) : quint64(exact.units());
+    char text[48];
+    char* const end = text + sizeof text;
+    char* p = end;
+    int digits = 0;
+    do {
+        if (places > 0 && digits == places) *--p = ',';
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude > 0 || digits <= places);
+    if (negative) *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 QString formatDate(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("ddMMyyyy")) : QString();
+    if (!date.isValid()) return {};
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999) return date.toString(QStringLiteral("ddMMyyyy"));
+    const char text[8] = {char('0' + day / 10), char('0' + day % 10), char('0' + month / 10), char('0' + month % 10),
+                          char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                          char('0' + year % 10)};
+    return QString::fromLatin1(text, 8);
 }
 
 std::optional<QDate> parseDate(QByteArrayView text) {

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
                     connection.execute(QStringLiteral("UPDATE COUNTERS SET N = N + 1 WHERE rowid = :R"), c);
                     break;
                 } catch (const kq::Error& e) {
-                    if (!e.message().contains(QStringLiteral("changed by another program"))) throw;
+                    if (!e.message().contains(QStringLiteral("alterado por outro programa"))) throw;
                     ++retries;
                 }
             }

@@ -68,9 +68,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("wrong password") << "good.pfx" << "errada" << "password does not open";
-        QTest::newRow("missing file") << "absent.pfx" << "1234" << "Cannot read the certificate file";
-        QTest::newRow("not pkcs12") << "ca.pem" << "1234" << "not a PKCS#12";
+        QTest::newRow("wrong password") << "good.pfx" << "errada" << "senha não abre";
+        QTest::newRow("missing file") << "absent.pfx" << "1234" << "Não foi possível ler o arquivo de certificado";
+        QTest::newRow("not pkcs12") << "ca.pem" << "1234" << "não é um arquivo PKCS#12";
     }
     void openingFails() {
         QFETCH(QString, fileName);
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].facts.companyName, QStringLiteral("ALFA LTDA"));
         QCOMPARE(entries[1].facts.cnpj, QString());
-        QVERIFY(entries[2].problem.contains(QStringLiteral("password")));
+        QVERIFY(entries[2].problem.contains(QStringLiteral("senha")));
         QCOMPARE(store.find(QStringLiteral("b2"), QStringLiteral("1234")).facts().companyName,
                  QStringLiteral("BETA LTDA"));
         QVERIFY_THROWS_EXCEPTION(kq::Error, store.find(QStringLiteral("C3"), QStringLiteral("1234")));

@@ -86,16 +86,16 @@ private Q_SLOTS:
             QCOMPARE(file.documents()[0].infNFe.child("ide").text("natOp").size(), size_t(entitySize) * size_t(references));
         } catch (const kq::Error& e) {
             QVERIFY2(refused, qPrintable(e.message()));
-            QVERIFY2(e.message().contains("/data/month/bomb.xml") && e.message().contains("entities"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("/data/month/bomb.xml") && e.message().contains("entidades"), qPrintable(e.message()));
         }
     }
 
     void refused_data() {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("why");
-        QTest::newRow("empty") << QByteArray() << "is not an NF-e/NFC-e XML file";
-        QTest::newRow("text") << QByteArray("NFe") << "line 1";
-        QTest::newRow("unclosed") << QByteArray("<NFe><infNFe>") << "line 1";
+        QTest::newRow("empty") << QByteArray() << "não é um arquivo XML de NF-e/NFC-e";
+        QTest::newRow("text") << QByteArray("NFe") << "linha 1";
+        QTest::newRow("unclosed") << QByteArray("<NFe><infNFe>") << "linha 1";
         QTest::newRow("other root") << QByteArray("<CTe><infCte/></CTe>") << "<CTe>";
         QTest::newRow("event") << QByteArray("<procEventoNFe><evento/></procEventoNFe>") << "<procEventoNFe>";
         QTest::newRow("no infNFe") << QByteArray("<NFe><Signature/></NFe>") << "<infNFe>";

@@ -137,9 +137,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("unknown id") << kEvent << "ID999" << "no element with Id \"ID999\"";
-        QTest::newRow("root signed") << QByteArray("<a Id=\"X\"/>") << "X" << "document root";
-        QTest::newRow("not xml") << QByteArray("<a><b></a>") << "X" << "not well-formed";
+        QTest::newRow("unknown id") << kEvent << "ID999" << "não tem elemento com Id \"ID999\"";
+        QTest::newRow("root signed") << QByteArray("<a Id=\"X\"/>") << "X" << "raiz do documento";
+        QTest::newRow("not xml") << QByteArray("<a><b></a>") << "X" << "não é um XML bem formado";
     }
     void signingFails() {
         QFETCH(QByteArray, xml);

@@ -77,14 +77,14 @@ private Q_SLOTS:
         const QStringList base{QStringLiteral("dfe"), QStringLiteral("status"), QStringLiteral("--doc"), QStringLiteral("nfe"),
                                QStringLiteral("--uf"), QStringLiteral("SP"), QStringLiteral("--password-env"),
                                QStringLiteral("KQ_TEST_A1_PASSWORD")};
-        QTest::newRow("no env") << base << true << "--env is required";
-        QTest::newRow("bad env") << (base + QStringList{QStringLiteral("--env"), QStringLiteral("3")}) << true << "--env must be 1";
+        QTest::newRow("no env") << base << true << "--env é obrigatório";
+        QTest::newRow("bad env") << (base + QStringList{QStringLiteral("--env"), QStringLiteral("3")}) << true << "--env deve ser 1";
         QTest::newRow("password variable unset")
             << (base + QStringList{QStringLiteral("--env"), QStringLiteral("2")}) << false << "KQ_TEST_A1_PASSWORD";
         QTest::newRow("bad state") << QStringList{QStringLiteral("dfe"), QStringLiteral("status"), QStringLiteral("--doc"),
                                                   QStringLiteral("cte"), QStringLiteral("--uf"), QStringLiteral("XX"),
                                                   QStringLiteral("--env"), QStringLiteral("2")}
-                                   << true << "\"XX\" is not a Brazilian state";
+                                   << true << "\"XX\" não é a sigla de uma unidade da federação";
     }
     void statusErrors() {
         QFETCH(QStringList, args);

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(QString, urlStart);
         QFETCH(QString, action);
         const EndpointTable table = EndpointTable::load(QString());
-        QCOMPARE(table.origin(), QStringLiteral("built into the program"));
+        QCOMPARE(table.origin(), QStringLiteral("embutida no programa"));
         const Endpoint e = table.find(doc, service, state, static_cast<Environment>(env));
         QCOMPARE(e.authority, authority);
         QVERIFY2(e.url.startsWith(urlStart), qPrintable(e.url));
@@ -64,8 +64,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("service");
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("unknown state") << DocKind::NFe << "NFeStatusServico4" << "XX" << "\"XX\" is not a Brazilian state";
-        QTest::newRow("service the authority lacks") << DocKind::MDFe << "NFeStatusServico4" << "SP" << "no MDFe service NFeStatusServico4 of authority SVRS";
+        QTest::newRow("unknown state") << DocKind::NFe << "NFeStatusServico4" << "XX" << "\"XX\" não é a sigla de uma unidade da federação";
+        QTest::newRow("service the authority lacks") << DocKind::MDFe << "NFeStatusServico4" << "SP" << "não tem o serviço NFeStatusServico4 de MDFe do autorizador SVRS";
     }
     void lookupErrors() {
         QFETCH(DocKind, doc);
@@ -102,9 +102,9 @@ private Q_SLOTS:
     void malformedFileIsAnError_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain http address") << QByteArray("revision;2099-01-01\naddress;NFe;NFeStatusServico4;SP;1;http://x/\n") << "Line 2";
-        QTest::newRow("unknown row") << QByteArray("revision;2099-01-01\n\nfoo;bar\n") << "Line 3";
-        QTest::newRow("no revision") << QByteArray("# nothing\n") << "no \"revision\" line";
+        QTest::newRow("plain http address") << QByteArray("revision;2099-01-01\naddress;NFe;NFeStatusServico4;SP;1;http://x/\n") << "Linha 2";
+        QTest::newRow("unknown row") << QByteArray("revision;2099-01-01\n\nfoo;bar\n") << "Linha 3";
+        QTest::newRow("no revision") << QByteArray("# nothing\n") << "não tem a linha \"revision\"";
     }
     void malformedFileIsAnError() {
         QFETCH(QByteArray, text);

@@ -305,7 +305,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("wrong password") << "errada" << kCorrection << kNfeKey << "password";
+        QTest::newRow("wrong password") << "errada" << kCorrection << kNfeKey << "senha";
         QTest::newRow("text of 14") << "" << "Rua das Flores" << kNfeKey << "pelo menos 15";
         QTest::newRow("wrong check digit") << "" << kCorrection << kNfeKey.left(43) + "7" << "dígito verificador";
     }

@@ -81,7 +81,7 @@ private Q_SLOTS:
         if (folder.isEmpty()) QSKIP("the published schemas are not beside the project");
         const auto errors = SchemaValidator(folder, QStringLiteral("consStatServ_v4.00.xsd")).validate("<consStatServ><tpAmb>");
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors.first().message.startsWith(QStringLiteral("not well-formed")));
+        QVERIFY(errors.first().message.startsWith(QStringLiteral("XML mal formado")));
     }
 
     void missingSchemaFileNamed() {
@@ -89,7 +89,7 @@ private Q_SLOTS:
             SchemaValidator(QStringLiteral("/pasta/que/nao/existe"), QStringLiteral("consStatServ_v4.00.xsd")).validate("<a/>");
             QFAIL("validated without a schema");
         } catch (const kq::Error& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("consStatServ_v4.00.xsd")) && e.message().contains(QStringLiteral("schema folder")),
+            QVERIFY2(e.message().contains(QStringLiteral("consStatServ_v4.00.xsd")) && e.message().contains(QStringLiteral("pasta de schemas")),
                      qPrintable(e.message()));
         }
     }

@@ -78,13 +78,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("fault 1.2") << wrap("<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"
                                            "<soap:Text xml:lang=\"pt\">Certificado revogado</soap:Text></soap:Reason></soap:Fault>")
-                                   << "SOAP fault: Certificado revogado";
+                                   << "falha SOAP: Certificado revogado";
         QTest::newRow("fault 1.1") << QByteArray("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
                                                  "<faultcode>s:Client</faultcode><faultstring>Erro</faultstring></s:Fault></s:Body></s:Envelope>")
-                                   << "SOAP fault: Erro";
-        QTest::newRow("other answer") << wrap("<retEnvEvento/>") << "holds no retConsStatServ";
-        QTest::newRow("html page") << QByteArray("<html><body>503</body></html>") << "not a SOAP envelope";
-        QTest::newRow("not xml") << QByteArray("Service Unavailable") << "not well-formed";
+                                   << "falha SOAP: Erro";
+        QTest::newRow("other answer") << wrap("<retEnvEvento/>") << "não contém retConsStatServ";
+        QTest::newRow("html page") << QByteArray("<html><body>503</body></html>") << "não é um envelope SOAP";
+        QTest::newRow("not xml") << QByteArray("Service Unavailable") << "não é um XML bem formado";
     }
     void answerMissing() {
         QFETCH(QByteArray, response);

@@ -138,7 +138,7 @@ private Q_SLOTS:
             queryStatus(client, DocKind::NFe);
             QFAIL("an untrusted server was accepted");
         } catch (const kq::Error& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("could not be reached")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Não foi possível alcançar o web service")), qPrintable(e.message()));
             QVERIFY(e.message().contains(QStringLiteral("127.0.0.1")));
         }
         QCOMPARE(authority().requests().size(), before);
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QVERIFY2(heads[0].contains(QStringLiteral("Proxy-Authorization: Basic ") + credentials), qPrintable(heads[0]));
         QVERIFY(!authority().requests().constLast().envelope.contains(kProxyPassword.toUtf8()));
         for (const QString& line : std::as_const(log_)) QVERIFY2(!line.contains(kProxyPassword), qPrintable(line));
-        QVERIFY(log_.join(QLatin1Char('\n')).contains(QStringLiteral("via proxy 127.0.0.1:%1").arg(proxy.port())));
+        QVERIFY(log_.join(QLatin1Char('\n')).contains(QStringLiteral("pelo proxy 127.0.0.1:%1").arg(proxy.port())));
     }
 
     void schemaErrorStopsTheRequest() {

@@ -90,6 +90,13 @@ private Q_SLOTS:
                                            << "campo VL_DOC: mais de 2 casas decimais";
         QTest::newRow("letters in a number") << QByteArray("|100,00|0|0,00|") << QByteArray("|1O0,00|0|0,00|")
                                              << "campo VL_DOC: número inválido";
+        QTest::newRow("two commas in a number") << QByteArray("|100,00|0|0,00|") << QByteArray("|1,00,00|0|0,00|")
+                                                << "campo VL_DOC: número inválido";
+        QTest::newRow("number without its whole part") << QByteArray("|100,00|0|0,00|") << QByteArray("|,50|0|0,00|")
+                                                       << "campo VL_DOC: número inválido";
+        QTest::newRow("number without decimals after its comma") << QByteArray("|100,00|0|0,00|")
+                                                                 << QByteArray("|100,|0|0,00|")
+                                                                 << "campo VL_DOC: número inválido";
         QTest::newRow("wrong block count") << QByteArray("|C990|5|") << QByteArray("|C990|6|")
                                            << "registro C990: informa 6 linhas, mas o arquivo tem 5";
         QTest::newRow("wrong 9900 count") << QByteArray("|9900|C175|1|") << QByteArray("|9900|C175|2|")

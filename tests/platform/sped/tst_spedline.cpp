@@ -74,9 +74,44 @@ private Q_SLOTS:
 
     void textValues() {
         QCOMPARE(withoutAccents(QStringLiteral("AÇÃO Índio São José")), QStringLiteral("ACAO Indio Sao Jose"));
-        QCOMPARE(formatDecimal(kq::Decimal::fromText(QStringLiteral("1.655")), 2), QStringLiteral("1,66"));
-        QCOMPARE(formatDecimal(kq::Decimal::fromText(QStringLiteral("-1.655")), 2), QStringLiteral("-1,66"));
-        QCOMPARE(formatDecimal(kq::Decimal::fromInt(7), 2), QStringLiteral("7,00"));
+    }
+
+    // Rounded halves away from zero, at least one digit before the comma, the sign only for a value not zero.
+    void decimals_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("half up") << "1.655" << 2 << "1,66";
+        QTest::newRow("half down, negative") << "-1.655" << 2 << "-1,66";
+        QTest::newRow("whole number") << "7" << 2 << "7,00";
+        QTest::newRow("zero") << "0" << 2 << "0,00";
+        QTest::newRow("below a cent") << "0.004" << 2 << "0,00";
+        QTest::newRow("negative, rounded to zero") << "-0.004" << 2 << "0,00";
+        QTest::newRow("negative cents") << "-0.05" << 2 << "-0,05";
+        QTest::newRow("no decimals") << "0.5" << 0 << "1";
+        QTest::newRow("rate") << "1.65" << 4 << "1,6500";
+        QTest::newRow("largest") << "9223372036854775.807" << 2 << "9223372036854775,81";
+        QTest::newRow("large negative") << "-9223372036854775.807" << 2 << "-9223372036854775,81";
+    }
+    void decimals() {
+        QFETCH(QString, value);
+        QFETCH(int, places);
+        QFETCH(QString, text);
+        QCOMPARE(formatDecimal(kq::Decimal::fromText(value), places), text);
+    }
+
+    void dateTexts_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one-digit day and month") << QDate(2024, 3, 5) << "05032024";
+        QTest::newRow("first four-digit year") << QDate(1000, 1, 1) << "01011000";
+        QTest::newRow("last four-digit year") << QDate(9999, 12, 31) << "31129999";
+        QTest::newRow("invalid") << QDate() << "";
+    }
+    void dateTexts() {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QCOMPARE(formatDate(date), text);
     }
 
     void layoutCodes_data() {
