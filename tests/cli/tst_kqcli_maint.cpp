@@ -1,3 +1,4 @@
+#include "FbTestDatabase.h"
 #include "KqcliRun.h"
 #include "MaintenanceFixture.h"
 
@@ -9,6 +10,23 @@
 
 using kq::demo::Row;
 namespace stock = kq::demo::stock;
+
+namespace {
+
+// The rows of a statement, "," between columns, "|" between rows, texts trimmed.
+QString queryText(kq::sql::Connection& db, const QString& statement) {
+    auto rows = db.query(statement, {});
+    QStringList lines;
+    kq::sql::Row row;
+    while (rows->fetch(row)) {
+        QStringList cells;
+        for (const auto& value : row) cells << value.toText().trimmed();
+        lines << cells.join(u',');
+    }
+    return lines.join(u'|');
+}
+
+}  // namespace
 
 // kqcli maint: the repair commands on a DBF folder print the rows they read and wrote, the command's closing
 // message on standard error, and fail with a message naming what is wrong.
@@ -37,6 +55,7 @@ class TestKqcliMaint : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         if (!QFileInfo(kq::test::kqcliPath()).isExecutable()) QSKIP("kqcli is not built");
+        kq::test::usePrivateFirebirdLock();
     }
 
     void commands_data() {
@@ -77,6 +96,69 @@ private Q_SLOTS:
         QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
         QCOMPARE(run.out, out);
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    }
+
+    // The CEST update answered from a file: products P2 and P4 have NCMs without a CEST row (P3 shares P2's);
+    // a question without an answer stops the run with the product named and nothing changed.
+    void cest_data() {
+        QTest::addColumn<QString>("answers");  // the file's text; "-" for no --answers, "?" for a file that is absent
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("cest");
+        const QString unchanged = "P1,|P2,|P3,X|P4,";
+        const QString known = "0100100,1111,CONHECIDO";
+        QTest::newRow("answered, empty code keeps the previous")
+            << "28.013.00;DESC A\n\n;DESC B\n" << 0 << "ATUALIZADO CEST DOS PRODUTOS!"
+            << "P1,0100100|P2,2801300|P3,2801300|P4,2801300" << known + "|2801300,2222,DESC A|2801300,3333,DESC B";
+        QTest::newRow("empty description keeps the previous")
+            << "2801300;DESC A\r\n0300100;\r\n" << 0 << "PROD.: P4\nNCM.: 3333"
+            << "P1,0100100|P2,2801300|P3,2801300|P4,0300100" << known + "|2801300,2222,DESC A|0300100,3333,DESC A";
+        QTest::newRow("answers run out") << "2801300;DESC A\n" << 1
+                                         << "NENHUMA RESPOSTA NO ARQUIVO PARA A PERGUNTA 2 (PROD.: P4 NCM.: 3333" << unchanged
+                                         << known;
+        QTest::newRow("no answers file") << "-" << 1 << "NENHUMA RESPOSTA NO ARQUIVO PARA A PERGUNTA 1 (PROD.: P2"
+                                         << unchanged << known;
+        QTest::newRow("first description empty") << "2801300\n" << 1 << "A RESPOSTA 1 DO ARQUIVO NÃO TEM DESCRIÇÃO"
+                                                  << unchanged << known;
+        QTest::newRow("answers file absent") << "?" << 1 << "não foi possível ler o arquivo de respostas" << unchanged
+                                             << known;
+    }
+    void cest() {
+        QFETCH(QString, answers);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        QFETCH(QString, items);
+        QFETCH(QString, cest);
+        kq::test::FbTestDatabases databases;
+        const auto settings = databases.create(QStringLiteral("embedded"));
+        QVERIFY(settings);
+        {
+            auto db = kq::test::FbTestDatabases::open(*settings);
+            db->execute(QStringLiteral("CREATE TABLE CEST (CEST VARCHAR(9), NCM VARCHAR(10), DESCRICAO VARCHAR(300))"), {});
+            db->execute(QStringLiteral("CREATE TABLE ITENS (CODIG CHAR(13) NOT NULL PRIMARY KEY, CLFISCAL VARCHAR(10), CEST VARCHAR(9))"), {});
+            db->execute(QStringLiteral("INSERT INTO CEST VALUES ('0100100', '1111', 'CONHECIDO')"), {});
+            for (const char* values : {"('P1', '1111', NULL)", "('P2', '2222', NULL)", "('P3', '2222', 'X')", "('P4', '3333', NULL)"})
+                db->execute(QStringLiteral("INSERT INTO ITENS VALUES %1").arg(QString::fromLatin1(values)), {});
+        }
+        QTemporaryDir dir;
+        QStringList args{QStringLiteral("maint"), QStringLiteral("cest"), QStringLiteral("--fdb"), settings->database};
+        if (answers != u'-') {
+            const QString file = dir.filePath(QStringLiteral("respostas.txt"));
+            if (answers != u'?') {
+                QFile out(file);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(answers.toUtf8());
+            }
+            args << QStringLiteral("--answers") << file;
+        }
+        const auto run = kq::test::runKqcli(args, QProcessEnvironment::systemEnvironment(), {});
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+        QCOMPARE(run.out, exitCode == 0 ? QStringLiteral("lidos: 4\ngravados: 4\n") : QString());
+        QVERIFY2(run.err.contains(err), qPrintable(run.err));
+        auto db = kq::test::FbTestDatabases::open(*settings);
+        QCOMPARE(queryText(*db, QStringLiteral("SELECT CODIG, CEST FROM ITENS ORDER BY CODIG")), items);
+        QCOMPARE(queryText(*db, QStringLiteral("SELECT CEST, NCM, DESCRICAO FROM CEST ORDER BY NCM")), cest);
     }
 };
 
