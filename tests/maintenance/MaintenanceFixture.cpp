@@ -42,6 +42,23 @@ print(json.dumps(rows))
     return QJsonDocument::fromJson(json).array();
 }
 
+LockHolder::LockHolder(const QString& path, quint64 offset) {
+    process_.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, fcntl, os, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, int(sys.argv[2]))
+print('locked', flush=True)
+time.sleep(60)
+)"),
+                                                        path, QString::number(offset)});
+    ready_ = process_.waitForReadyRead(20000) && process_.readAll().startsWith("locked");
+}
+
+LockHolder::~LockHolder() {
+    process_.kill();
+    process_.waitForFinished();
+}
+
 QString column(const QJsonArray& rows, const QString& name) {
     QStringList cells;
     for (const auto& row : rows) cells << row.toObject().value(name).toVariant().toString();

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -29,6 +30,19 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Another program keeping one byte of a file locked (a record lock of the suite's programs) until the holder
+// ends.
+class LockHolder {
+public:
+    LockHolder(const QString& path, quint64 offset);
+    ~LockHolder();
+    bool ready() const { return ready_; }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
 };
 
 // One column of `rows`, "|" between rows: "10|0|-2.5".

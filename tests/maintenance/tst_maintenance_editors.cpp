@@ -2,6 +2,7 @@
 #include "ScriptedDialogs.h"
 #include "WindowControls.h"
 
+#include "base/Error.h"
 #include "demo/DemoStockLayouts.h"
 #include "maintenance/EntryInvoiceItems.h"
 #include "maintenance/ProductComplement.h"
@@ -172,6 +173,20 @@ private Q_SLOTS:
         const QJsonArray rows = read(QStringLiteral("ARQ_ENT1.dbf"));
         QCOMPARE(column(rows, QStringLiteral("CST")), QStringLiteral("060|000|000|000"));
         QCOMPARE(column(rows, QStringLiteral("CFOP")), QStringLiteral("1403|1102|1102|1102"));
+    }
+
+    // A suite program keeps the third product locked: switching all products waits, fails naming the lock,
+    // and leaves every flag as it was.
+    void allProductsStayOnALockedRecord() {
+        kq::test::LockHolder holder(folder_->file(QStringLiteral("ITENS.dbf")), 1000000000ull + 3);  // the Clipper offset of record 3
+        if (!holder.ready()) QSKIP("python3 could not take the lock");
+        try {
+            mt::setAllProductsActive(*folder_->connect(500), false);
+            QFAIL("the statement wrote around a locked record");
+        } catch (const kq::Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("bloqueado por outro programa")), qPrintable(e.message()));
+        }
+        QCOMPARE(column(read(QStringLiteral("ITENS.dbf")), QStringLiteral("ATIVO")), QStringLiteral("|N|S|S|S"));
     }
 
     void productWindowCode_data() {
