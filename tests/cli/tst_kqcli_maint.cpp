@@ -1,6 +1,7 @@
 #include "FbTestDatabase.h"
 #include "KqcliRun.h"
 #include "MaintenanceFixture.h"
+#include "RowsText.h"
 
 #include "dbf/TableCreator.h"
 #include "demo/DemoStockLayouts.h"
@@ -13,17 +14,9 @@ namespace stock = kq::demo::stock;
 
 namespace {
 
-// The rows of a statement, "," between columns, "|" between rows, texts trimmed.
+// The rows of a statement, "," between columns, "|" between rows.
 QString queryText(kq::sql::Connection& db, const QString& statement) {
-    auto rows = db.query(statement, {});
-    QStringList lines;
-    kq::sql::Row row;
-    while (rows->fetch(row)) {
-        QStringList cells;
-        for (const auto& value : row) cells << value.toText().trimmed();
-        lines << cells.join(u',');
-    }
-    return lines.join(u'|');
+    return kq::test::rowTexts(*db.query(statement, {}), u',').join(u'|');
 }
 
 }  // namespace
@@ -157,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(run.out, exitCode == 0 ? QStringLiteral("lidos: 4\ngravados: 4\n") : QString());
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
         auto db = kq::test::FbTestDatabases::open(*settings);
-        QCOMPARE(queryText(*db, QStringLiteral("SELECT CODIG, CEST FROM ITENS ORDER BY CODIG")), items);
+        QCOMPARE(queryText(*db, QStringLiteral("SELECT TRIM(CODIG), COALESCE(CEST, '') FROM ITENS ORDER BY CODIG")), items);
         QCOMPARE(queryText(*db, QStringLiteral("SELECT CEST, NCM, DESCRICAO FROM CEST ORDER BY NCM")), cest);
     }
 };

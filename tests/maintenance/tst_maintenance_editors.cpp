@@ -1,5 +1,4 @@
-#include "MaintenanceFixture.h"
-#include "ScriptedDialogs.h"
+#include "WindowRun.h"
 #include "WindowControls.h"
 
 #include "base/Error.h"
@@ -44,22 +43,13 @@ Row item(const char* number, int seq, const char* code) {
 class TestMaintenanceEditors : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<kq::test::MaintenanceFolder> folder_;
-    std::unique_ptr<kq::dbf::FolderConnection> db_;
-    std::unique_ptr<kq::settings::IniFile> ini_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<kq::ui::ToolContext> context_;
+    std::unique_ptr<kq::test::WindowRun> run_;
 
-    QJsonArray read(const QString& file) {
-        QString error;
-        const QJsonArray rows = folder_->dbfread(file, &error);
-        if (!error.isEmpty()) qWarning("python3-dbfread: %s", qPrintable(error));
-        return rows;
-    }
+    QJsonArray read(const QString& file) const { return run_->read(file); }
 
     // Shows `window` with its connection field pointed at the test folder (or `folder`).
     void open(QWidget& window, const QString& folder = {}) {
-        kq::test::control<QLineEdit>(window, "edDadosConex")->setText(folder.isEmpty() ? folder_->path() : folder);
+        kq::test::control<QLineEdit>(window, "edDadosConex")->setText(folder.isEmpty() ? run_->folder.path() : folder);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
@@ -80,30 +70,25 @@ class TestMaintenanceEditors : public QObject {
 
 private Q_SLOTS:
     void init() {
-        folder_ = std::make_unique<kq::test::MaintenanceFolder>();
-        folder_->write(QStringLiteral("ITENS"), stock::items(),
+        run_ = std::make_unique<kq::test::WindowRun>();
+        run_->folder.write(QStringLiteral("ITENS"), stock::items(),
                        {product("123", "  PARAFUSO  ", ""), product("7", "PORCA", "N"), product("8", "ARRUELA", "S"),
                         product("9", "BUCHA", "S"), product("9", "BUCHA (DUPLICADA)", "S")});
-        folder_->write(QStringLiteral("ARQ_ENT"), stock::invoiceHeaders(),
+        run_->folder.write(QStringLiteral("ARQ_ENT"), stock::invoiceHeaders(),
                        {invoice("000100", "11111111000111"), invoice("000200", "22222222000122"),
                         invoice("000200", "33333333000133"), invoice("000300", "44444444000144")});
-        folder_->write(QStringLiteral("ARQ_ENT1"), stock::invoiceItems(),
+        run_->folder.write(QStringLiteral("ARQ_ENT1"), stock::invoiceItems(),
                        {item("000100", 1, "1"), item("000300", 1, "3"), item("000100", 2, "2"), item("000200", 1, "5")});
-        folder_->write(QStringLiteral("arqcli"), stock::people(),
+        run_->folder.write(QStringLiteral("arqcli"), stock::people(),
                        {{{QStringLiteral("CODIGO"), "00007"}, {QStringLiteral("COMERC"), "FORNECEDOR UM"},
                          {QStringLiteral("CGC"), "11111111000111"}},
                         {{QStringLiteral("CODIGO"), "00008"}, {QStringLiteral("COMERC"), "OUTRO"},
                          {QStringLiteral("CGC"), "11111111000111"}}});
-        db_ = folder_->connect();
-        ini_ = std::make_unique<kq::settings::IniFile>(folder_->file(QStringLiteral("zeZuzurivedaz.ini")));
-        dialogs_ = std::make_unique<ScriptedDialogs>();
-        context_ = std::make_unique<kq::ui::ToolContext>(kq::ui::ToolContext{*db_, *db_, *db_, *ini_, *dialogs_, [] {}});
+        run_->connect();
     }
     void cleanup() {
-        QCOMPARE(dialogs_->pendingAnswers(), 0);
-        context_.reset();
-        db_.reset();
-        folder_.reset();
+        QCOMPARE(run_->dialogs.pendingAnswers(), 0);
+        run_.reset();
     }
 
     void productCodeForm_data() {
@@ -135,7 +120,7 @@ private Q_SLOTS:
         QFETCH(bool, found);
         QFETCH(QString, description);
         QFETCH(QString, active);
-        const auto product = mt::findProductActive(*db_, code);
+        const auto product = mt::findProductActive(*run_->db, code);
         QCOMPARE(product.has_value(), found);
         if (!found) return;
         QCOMPARE(product->description, description);
@@ -155,7 +140,7 @@ private Q_SLOTS:
         QFETCH(QString, number);
         QFETCH(bool, found);
         QFETCH(QString, supplier);
-        const auto invoice = mt::findEntryInvoice(*db_, number);
+        const auto invoice = mt::findEntryInvoice(*run_->db, number);
         QCOMPARE(invoice.has_value(), found);
         if (found) QCOMPARE(invoice->supplierCode + u' ' + invoice->supplierName, supplier);
     }
@@ -163,13 +148,13 @@ private Q_SLOTS:
     // Only the items of the invoice whose sequence number matches change; an item whose number is no number
     // changes nothing.
     void saveEntryItems() {
-        QList<mt::EntryItem> items = mt::loadEntryItems(*db_, QStringLiteral("000100"));
+        QList<mt::EntryItem> items = mt::loadEntryItems(*run_->db, QStringLiteral("000100"));
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[1].seq, QStringLiteral("2"));
         items[0].cst = QStringLiteral("060");
         items[0].cfop = QStringLiteral("1403");
         items.append({QStringLiteral("X"), QString(), QStringLiteral("999"), QStringLiteral("9999"), QStringLiteral("A")});
-        QCOMPARE(mt::saveEntryItems(*db_, QStringLiteral("000100"), items), 2);
+        QCOMPARE(mt::saveEntryItems(*run_->db, QStringLiteral("000100"), items), 2);
         const QJsonArray rows = read(QStringLiteral("ARQ_ENT1.dbf"));
         QCOMPARE(column(rows, QStringLiteral("CST")), QStringLiteral("060|000|000|000"));
         QCOMPARE(column(rows, QStringLiteral("CFOP")), QStringLiteral("1403|1102|1102|1102"));
@@ -178,10 +163,10 @@ private Q_SLOTS:
     // A suite program keeps the third product locked: switching all products waits, fails naming the lock,
     // and leaves every flag as it was.
     void allProductsStayOnALockedRecord() {
-        kq::test::LockHolder holder(folder_->file(QStringLiteral("ITENS.dbf")), 1000000000ull + 3);  // the Clipper offset of record 3
+        kq::test::LockHolder holder(run_->folder.file(QStringLiteral("ITENS.dbf")), 1000000000ull + 3);  // the Clipper offset of record 3
         if (!holder.ready()) QSKIP("python3 could not take the lock");
         try {
-            mt::setAllProductsActive(*folder_->connect(500), false);
+            mt::setAllProductsActive(*run_->folder.connect(500), false);
             QFAIL("the statement wrote around a locked record");
         } catch (const kq::Error& e) {
             QVERIFY2(e.message().contains(QStringLiteral("bloqueado por outro programa")), qPrintable(e.message()));
@@ -206,14 +191,14 @@ private Q_SLOTS:
         QFETCH(QString, description);
         QFETCH(QString, active);
         QFETCH(QStringList, messages);
-        mt::TfrmCadProdCompl window(*context_);
+        mt::TfrmCadProdCompl window(*run_->context);
         QCOMPARE(text(window, "edDadosConex"), QStringLiteral("C:\\KQ\\ESTOQUE\\"));
         open(window);
         typeAndLeave(window, "edCodProd", typed);
         QCOMPARE(text(window, "edCodProd"), shownCode);
         QCOMPARE(text(window, "edDescProd"), description);
         QCOMPARE(text(window, "edAtivoProd"), active);
-        QCOMPARE(dialogs_->messages(), messages);
+        QCOMPARE(run_->dialogs.messages(), messages);
         // "DESC. PRODUTO" takes no focus: Tab goes on to "ATIVO".
         const char* focused = messages.isEmpty() ? "edAtivoProd" : "edCodProd";
         QCOMPARE(window.focusWidget(), kq::test::control<QWidget>(window, focused));
@@ -234,15 +219,15 @@ private Q_SLOTS:
         QFETCH(QString, flag);
         QFETCH(QStringList, messages);
         QFETCH(QString, active);
-        mt::TfrmCadProdCompl window(*context_);
+        mt::TfrmCadProdCompl window(*run_->context);
         open(window);
         typeAndLeave(window, "edCodProd", QStringLiteral("8"));
         typeAndLeave(window, "edAtivoProd", flag);
-        QCOMPARE(dialogs_->messages(), messages);
+        QCOMPARE(run_->dialogs.messages(), messages);
         if (!messages.isEmpty()) QCOMPARE(window.focusWidget(), kq::test::control<QWidget>(window, "edAtivoProd"));
         kq::test::click(window, "btGravar");
         // The invalid flag is refused again by "GRAVAR" and never reaches the table.
-        QCOMPARE(dialogs_->messages().size(), messages.size() * 2);
+        QCOMPARE(run_->dialogs.messages().size(), messages.size() * 2);
         QCOMPARE(column(read(QStringLiteral("ITENS.dbf")), QStringLiteral("ATIVO")), active);
     }
 
@@ -267,14 +252,14 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         QFETCH(QString, question);
         QFETCH(QString, active);
-        mt::TfrmCadProdCompl window(*context_);
+        mt::TfrmCadProdCompl window(*run_->context);
         open(window);
         if (!code.isEmpty()) typeAndLeave(window, "edCodProd", code);
-        if (!question.isEmpty()) yes ? dialogs_->answerYes() : dialogs_->answerNo();
+        if (!question.isEmpty()) yes ? run_->dialogs.answerYes() : run_->dialogs.answerNo();
         kq::test::click(window, button);
-        QCOMPARE(dialogs_->texts(ScriptedDialogs::Kind::Question), question.isEmpty() ? QStringList{} : QStringList{question});
-        if (!question.isEmpty()) QCOMPARE(dialogs_->shown().last().title, QStringLiteral("Atenção"));
-        QCOMPARE(dialogs_->messages(), QStringList{});
+        QCOMPARE(run_->dialogs.texts(ScriptedDialogs::Kind::Question), question.isEmpty() ? QStringList{} : QStringList{question});
+        if (!question.isEmpty()) QCOMPARE(run_->dialogs.shown().last().title, QStringLiteral("Atenção"));
+        QCOMPARE(run_->dialogs.messages(), QStringList{});
         QCOMPARE(column(read(QStringLiteral("ITENS.dbf")), QStringLiteral("ATIVO")), active);
     }
 
@@ -288,13 +273,13 @@ private Q_SLOTS:
         QFETCH(bool, entryEditor);
         std::unique_ptr<QWidget> window;
         if (entryEditor)
-            window = std::make_unique<mt::TfrmAltNFEntrada>(*context_);
+            window = std::make_unique<mt::TfrmAltNFEntrada>(*run_->context);
         else
-            window = std::make_unique<mt::TfrmCadProdCompl>(*context_);
-        open(*window, folder_->file(QStringLiteral("ausente")));
+            window = std::make_unique<mt::TfrmCadProdCompl>(*run_->context);
+        open(*window, run_->folder.file(QStringLiteral("ausente")));
         typeAndLeave(*window, entryEditor ? "edNF_Entrada" : "edCodProd", entryEditor ? "000100" : "123");
-        QCOMPARE(dialogs_->errors(), QStringList{QStringLiteral("ERRO AO CONECTAR NO BANCO DE DADOS")});
-        QCOMPARE(dialogs_->messages().size(), 1);
+        QCOMPARE(run_->dialogs.errors(), QStringList{QStringLiteral("ERRO AO CONECTAR NO BANCO DE DADOS")});
+        QCOMPARE(run_->dialogs.messages().size(), 1);
         if (!entryEditor) QCOMPARE(text(*window, "edCodProd"), QStringLiteral("123"));
     }
 
@@ -312,10 +297,10 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(QString, supplier);
         QFETCH(int, items);
-        mt::TfrmAltNFEntrada window(*context_);
+        mt::TfrmAltNFEntrada window(*run_->context);
         open(window);
         typeAndLeave(window, "edNF_Entrada", number);
-        QCOMPARE(dialogs_->messages(), messages);
+        QCOMPARE(run_->dialogs.messages(), messages);
         QCOMPARE(text(window, "edCodFornec") + u' ' + text(window, "edNomeFornec"), supplier);
         auto* grid = kq::test::control<QTableView>(window, "dbgItens");
         QCOMPARE(grid->model()->rowCount(), items);
@@ -324,7 +309,7 @@ private Q_SLOTS:
 
     // The grid edits CST and CFOP only; "GRAVAR" writes them to the invoice's items and reads them again.
     void entryWindowSave() {
-        mt::TfrmAltNFEntrada window(*context_);
+        mt::TfrmAltNFEntrada window(*run_->context);
         open(window);
         typeAndLeave(window, "edNF_Entrada", QStringLiteral("000100"));
         QAbstractItemModel* grid = kq::test::control<QTableView>(window, "dbgItens")->model();
@@ -335,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(grid->setData(grid->index(1, 3), QStringLiteral("1403")));
         QCOMPARE(grid->data(grid->index(0, 2)).toString(), QStringLiteral("0601"));
         kq::test::click(window, "btGravar");
-        QCOMPARE(dialogs_->messages(), QStringList{});
+        QCOMPARE(run_->dialogs.messages(), QStringList{});
         const QJsonArray rows = read(QStringLiteral("ARQ_ENT1.dbf"));
         QCOMPARE(column(rows, QStringLiteral("CST")), QStringLiteral("060|000|000|000"));
         QCOMPARE(column(rows, QStringLiteral("CFOP")), QStringLiteral("1102|1102|1403|1102"));
@@ -348,7 +333,7 @@ private Q_SLOTS:
     // The items shown belong to the invoice found last: once another number is refused they are gone, and
     // "GRAVAR" writes nothing to the number the field holds.
     void entryWindowRefusedNumberWritesNothing() {
-        mt::TfrmAltNFEntrada window(*context_);
+        mt::TfrmAltNFEntrada window(*run_->context);
         open(window);
         typeAndLeave(window, "edNF_Entrada", QStringLiteral("000100"));
         QAbstractItemModel* grid = kq::test::control<QTableView>(window, "dbgItens")->model();
@@ -357,12 +342,12 @@ private Q_SLOTS:
         QCOMPARE(grid->rowCount(), 0);
         kq::test::click(window, "btGravar");
         QCOMPARE(column(read(QStringLiteral("ARQ_ENT1.dbf")), QStringLiteral("CST")), QStringLiteral("000|000|000|000"));
-        QCOMPARE(dialogs_->messages(), QStringList{QStringLiteral("NOTA NÃO ENCONTRADA")});
+        QCOMPARE(run_->dialogs.messages(), QStringList{QStringLiteral("NOTA NÃO ENCONTRADA")});
     }
 
     // Enter moves to the next field, as Tab does.
     void enterMovesOn() {
-        mt::TfrmCadProdCompl window(*context_);
+        mt::TfrmCadProdCompl window(*run_->context);
         open(window);
         auto* code = kq::test::control<QLineEdit>(window, "edCodProd");
         code->setFocus();
