@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+namespace kq::sql {
+class Connection;
+}
+
 namespace kq::test {
 
 // A temporary DBF folder for the maintenance commands: tables written with the demo writer, read back with
@@ -44,6 +48,10 @@ private:
     QProcess process_;
     bool ready_ = false;
 };
+
+// The CEST update's tables on a Firebird database: CEST holding NCM 1111 ("0100100"), and ITENS with products
+// P1 (NCM 1111), P2 and P3 (2222, P3 with CEST "X") and P4 (3333): the update asks about P2 and P4.
+void writeCestProducts(sql::Connection& db);
 
 // One column of `rows`, "|" between rows: "10|0|-2.5".
 QString column(const QJsonArray& rows, const QString& name);
