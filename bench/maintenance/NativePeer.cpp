@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <sqlite3.h>
@@ -58,8 +59,8 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
-std::vector<QByteArray> productCodes(sqlite3* db) {
-    Statement codes(db, "SELECT DISTINCT CODIG FROM ITENS ORDER BY CODIG");
+std::vector<QByteArray> productCodes(sqlite3* db, const char* sql = "SELECT DISTINCT CODIG FROM ITENS ORDER BY CODIG") {
+    Statement codes(db, sql);
     std::vector<QByteArray> result;
     while (codes.row()) result.push_back(codes.text(0));
     return result;
@@ -108,7 +109,7 @@ int NativePeer::duplicatesWork() {
     Statement olderPurchases(db_, "DELETE FROM ITENS WHERE CODIG = ? AND (DTCOM IS NULL OR DTCOM <> ?)");
     Statement otherSuppliers(db_, "DELETE FROM ITENS WHERE CODIG = ? AND CGC <> ?");
     int deleted = 0;
-    for (const QByteArray& code : productCodes(db_)) {
+    for (const QByteArray& code : productCodes(db_, "SELECT CODIG FROM ITENS GROUP BY CODIG HAVING COUNT(*) > 1 ORDER BY CODIG")) {
         latest.bind(1, code);
         if (latest.row() && !latest.isNull(0)) {
             const QByteArray date = latest.text(0);
@@ -137,11 +138,15 @@ int NativePeer::regeneration() {
                           "total, chav, perce, codfor, nomfor, cgc, custo, custoa, venda, codven, venda2, cfop, codic, cst, "
                           "csts, emb, marcador) VALUES (?, '', '55', ?, 'E', ?, '', ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, 0, ?, "
                           "'', 0, ?, '0', ?, '', '', '')");
+    QSet<QByteArray> movements;
+    for (Statement all(db_, "SELECT NRNF, CODIG FROM FILANCA WHERE OPERA = 'E'"); all.row();)
+        movements.insert(all.text(0) + '\x1f' + all.text(1));
     long long last = static_cast<long long>(lastKey.first());
     int inserted = 0;
     while (items.row()) {
         const QByteArray number = items.text(0), code = items.text(1);
-        if (present.bind(1, number).bind(2, code).first() > 0) continue;
+        if (movements.contains(number + '\x1f' + code) || present.bind(1, number).bind(2, code).first() > 0) continue;
+        movements.insert(number + '\x1f' + code);
         header.bind(1, number);
         const bool found = header.row();
         const QByteArray supplier = found ? header.text(0) : "", name = found ? header.text(1) : "",

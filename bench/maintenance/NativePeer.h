@@ -17,11 +17,11 @@ public:
 
     // "REP. SALDO PRODUTO": the two sums and the update of each product, in one transaction.
     int balances();
-    // "VERIF. PRODUTOS DUP.": each product's latest row looked up twice and the other rows deleted, in one
-    // transaction; answers the rows deleted.
+    // "VERIF. PRODUTOS DUP.": the latest row of each code of more than one row looked up twice and the other
+    // rows deleted, in one transaction; answers the rows deleted.
     int duplicates();
-    // "FILANCA NÃO GERADOS" on the entries: each item's movement looked up; a missing one gets its invoice
-    // header, a checked running key and its row. Answers the rows inserted.
+    // "FILANCA NÃO GERADOS" on the entries: the movements read once, an item without one there looked up again;
+    // a missing one gets its invoice header, a checked running key and its row. Answers the rows inserted.
     int regeneration();
 
 private:
