@@ -108,13 +108,22 @@ void generateTables(const QString& folder, int movements, int products) {
 }
 
 void copyToSqlite(const QString& folder, const QString& databaseFile) {
+    // The native peer at its best: on the movements a covering index serves the GROUP BY and the
+    // per-product sums from the index alone, where an index on CODIG alone looks every row up.
+    copyToSqlite(folder, databaseFile,
+                 {{QStringLiteral("FILANCA"), {QStringLiteral("CODIG, OPERA, QUANT")}},
+                  {QStringLiteral("ITENS"), {QStringLiteral("CODIG")}}});
+}
+
+void copyToSqlite(const QString& folder, const QString& databaseFile, const QList<NativeTable>& tables) {
     QFile::remove(databaseFile);
     sqlite3* db = nullptr;
     sqlite3_open(databaseFile.toUtf8().constData(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
     dbf::FolderConnection connection(dbf::FolderConnection::connectionString(folder));
     connection.open();
-    for (const QString& table : {QStringLiteral("FILANCA"), QStringLiteral("ITENS")}) {
+    for (const NativeTable& native : tables) {
+        const QString& table = native.name;
         const auto columns = connection.tableFields(table);
         QStringList names, marks;
         for (const auto& c : columns) {
@@ -136,7 +145,7 @@ void copyToSqlite(const QString& folder, const QString& databaseFile) {
                 else if (v.holds<std::int64_t>()) sqlite3_bind_int64(insert, i + 1, v.get<std::int64_t>());
                 else if (v.holds<Decimal>()) sqlite3_bind_double(insert, i + 1, v.get<Decimal>().toDouble());
                 else {
-                    const QByteArray text = v.toText().toUtf8();
+                    const QByteArray text = (v.holds<QDate>() ? v.get<QDate>().toString(Qt::ISODate) : v.toText()).toUtf8();
                     sqlite3_bind_text(insert, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
                 }
             }
@@ -145,11 +154,9 @@ void copyToSqlite(const QString& folder, const QString& databaseFile) {
         }
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        // The native peer at its best: on the movements a covering index serves the GROUP BY and the
-        // per-product sums from the index alone, where an index on CODIG alone looks every row up.
-        const QString key = table == u"FILANCA" ? QStringLiteral("CODIG, OPERA, QUANT") : QStringLiteral("CODIG");
-        sqlite3_exec(db, QStringLiteral("CREATE INDEX %1_KEY ON %1(%2)").arg(table, key).toUtf8().constData(), nullptr,
-                     nullptr, nullptr);
+        for (int n = 0; n < native.indexes.size(); ++n)
+            sqlite3_exec(db, QStringLiteral("CREATE INDEX %1_KEY%2 ON %1(%3)").arg(table).arg(n).arg(native.indexes[n]).toUtf8().constData(),
+                         nullptr, nullptr, nullptr);
     }
     sqlite3_close(db);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kq::bench {
 
@@ -11,5 +12,14 @@ void generateTables(const QString& folder, int movements, int products);
 
 // Copies both tables into native SQLite tables of `databaseFile`, indexed for the native peer's best plans.
 void copyToSqlite(const QString& folder, const QString& databaseFile);
+
+// A table of the folder copied to native SQLite, with the indexes ("CODIG, OPERA") made on the copy.
+struct NativeTable {
+    QString name;
+    QStringList indexes;
+};
+// Copies `tables` of the folder into native SQLite tables of a new `databaseFile`: numbers as numbers, dates
+// as "YYYY-MM-DD", everything else as text.
+void copyToSqlite(const QString& folder, const QString& databaseFile, const QList<NativeTable>& tables);
 
 }  // namespace kq::bench

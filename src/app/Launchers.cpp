@@ -9,6 +9,8 @@
 #include "fiscal/fManMDFE.h"
 #include "maintenance/MainCommands.h"
 #include "maintenance/fAjSeqInv.h"
+#include "maintenance/fAltNFEntrada.h"
+#include "maintenance/fCadProdCompl.h"
 #include "maintenance/fFilancaNaoGerado.h"
 #include "maintenance/fReprocessaProd.h"
 #include "release/BuildEnvironment.h"
@@ -78,12 +80,14 @@ std::vector<ButtonSpec> buildTable() {
               window<xml::TfrmVerifXmlNFe_NFCE>()),
         opens(tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
               window<taxpayroll::TfrmRHXBEM_Arq>()),
-        tool(User, 4, 1, "sp_frmCadProdCompl", QStringLiteral("C. CAD. PROD.  [MURVA]")),
+        opens(tool(User, 4, 1, "sp_frmCadProdCompl", QStringLiteral("C. CAD. PROD.  [MURVA]")),
+              window<maintenance::TfrmCadProdCompl>()),
         opens(tool(User, 4, 2, "spNFDevolucao", QStringLiteral("GERA NF DEVOLUÇÃO")),
               window<returninvoice::TfrmNFDevolucao>()),
         opens(tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),
               window<maintenance::TfrmAjSeqInv>()),
-        tool(User, 5, 1, "spAlteraCST_CFOP", QStringLiteral("ALTERAR ITENS ENTRADA")),
+        opens(tool(User, 5, 1, "spAlteraCST_CFOP", QStringLiteral("ALTERAR ITENS ENTRADA")),
+              window<maintenance::TfrmAltNFEntrada>()),
 
         // Page 2: the support staff.
         opens(tool(Support, 1, 1, "spConsoleDBF", QStringLiteral("CONSOLE DBF"), LaunchKind::Guarded),

@@ -1,12 +1,16 @@
-// kqcli maint ...: the repair commands of the maintenance windows on a DBF folder, without a window. Each
-// prints the rows it read and wrote on standard output and the command's closing message on standard error.
+// kqcli maint ...: the repair commands of the maintenance windows on a DBF folder, and the CEST update on the
+// NFC-e database, without a window. Each prints the rows it read and wrote on standard output and the command's
+// closing message on standard error.
 #include "Command.h"
 #include "ConnectionArgs.h"
 
 #include "base/Error.h"
 #include "base/ValueText.h"
 
+#include <QFile>
+
 #include "maintenance/BalanceReprocessing.h"
+#include "maintenance/CestAnswers.h"
 #include "maintenance/DuplicateProducts.h"
 #include "maintenance/ImportedNotes.h"
 #include "maintenance/InventorySequence.h"
@@ -19,6 +23,7 @@ namespace {
 using maintenance::RunCounts;
 
 constexpr QLatin1String kDbf("--dbf");
+constexpr QLatin1String kAnswers("--answers");
 
 std::unique_ptr<sql::Connection> openFolder(const Arguments& args) {
     ConnectionArgs target;
@@ -65,6 +70,24 @@ int runFilanca(const Arguments& args) {
     return printed(maintenance::regenerateMovements(*openFolder(args), kind, from), maintenance::kRegenerationDone);
 }
 
+// The lines of the answers file, UTF-8; none without the option.
+QStringList answerLines(const Arguments& args) {
+    if (!args.has(kAnswers)) return {};
+    QFile file(args.value(kAnswers));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("não foi possível ler o arquivo de respostas %1: %2").arg(file.fileName(), file.errorString()));
+    return QString::fromUtf8(file.readAll()).split(u'\n');
+}
+
+// The questions the main window's command asks through its dialogs are answered from the file; what it shows
+// goes to standard error.
+int runCest(const Arguments& args) {
+    const auto db = openConnection(connectionArgs(args));
+    maintenance::CestAnswers answers(answerLines(args));
+    const auto questions = answers.questions([](const QString& text) { err() << QString(text).replace(u'\r', u'\n') << "\n"; });
+    return printed(maintenance::updateCestByNcm(*db, questions), maintenance::kCestDone);
+}
+
 Syntax maintSyntax(const QString& command, const QString& operand = {}) {
     return {.command = QStringLiteral("maint ") + command,
             .options = {{.name = kDbf, .valueName = QStringLiteral("FOLDER"), .type = ValueType::Folder, .required = true}},
@@ -80,6 +103,11 @@ Syntax filancaSyntax() {
     return syntax;
 }
 
+Syntax cestSyntax() {
+    return {.command = QStringLiteral("maint cest"),
+            .options = databaseOptions(Databases::FirebirdOnly) << Option{.name = kAnswers, .valueName = QStringLiteral("FILE")}};
+}
+
 const CommandRegistration balance({.syntax = maintSyntax(QStringLiteral("balance")), .run = &runBalance});
 const CommandRegistration duplicates({.syntax = maintSyntax(QStringLiteral("duplicates")), .run = &runDuplicates});
 const CommandRegistration notesImported({.syntax = maintSyntax(QStringLiteral("notes-imported")), .run = &runNotesImported});
@@ -88,6 +116,7 @@ const CommandRegistration copyTable({.syntax = maintSyntax(QStringLiteral("copy-
 const CommandRegistration inventorySeq({.syntax = maintSyntax(QStringLiteral("inventory-seq"), QStringLiteral("TABLE")),
                                         .run = &runInventorySequence});
 const CommandRegistration filanca({.syntax = filancaSyntax(), .run = &runFilanca});
+const CommandRegistration cest({.syntax = cestSyntax(), .run = &runCest});
 
 }  // namespace
 }  // namespace kq::cli

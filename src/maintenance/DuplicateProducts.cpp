@@ -38,7 +38,9 @@ RunCounts removeDuplicateProducts(sql::Connection& connection, const Progress& p
                         QStringLiteral("EXCLUSÃO INTERROMPIDA NO PRODUTO %1; NENHUM PRODUTO FOI EXCLUÍDO."),
                         [&](const sql::Params& code) {
                             return removeOlderPurchases(connection, code) + removeOtherSuppliers(connection, code);
-                        });
+                        },
+                        // A code of one row has nothing to remove.
+                        WalkedCodes::Repeated);
 }
 
 }  // namespace kq::maintenance

@@ -3,6 +3,8 @@
 #include "base/Error.h"
 #include "sql/Connection.h"
 
+#include <QSet>
+
 namespace kq::maintenance {
 namespace {
 
@@ -72,6 +74,28 @@ bool hasMovement(sql::Connection& connection, const sql::Row& item, const QStrin
                         params) > 0;
 }
 
+// An invoice number and product code as the tables compare them: trailing blanks do not count.
+QString movementKey(const sql::Value& invoice, const sql::Value& product) {
+    const auto withoutTrailingBlanks = [](const QString& text) {
+        qsizetype length = text.size();
+        while (length > 0 && text[length - 1] == u' ') --length;
+        return text.left(length);
+    };
+    return withoutTrailingBlanks(invoice.toText()) + u'\x1f' + withoutTrailingBlanks(product.toText());
+}
+
+// The invoices and products of the operation's movements, read once: an item found there has its movement, and
+// only the others are looked up one by one.
+QSet<QString> presentMovements(sql::Connection& connection, const QString& operation) {
+    sql::Params params;
+    params.set(QStringLiteral("OPERA"), operation);
+    auto rows = connection.query(QStringLiteral("SELECT NRNF, CODIG FROM FILANCA WHERE OPERA = :OPERA"), params);
+    QSet<QString> present;
+    sql::Row row;
+    while (rows->fetch(row)) present.insert(movementKey(row[0], row[1]));
+    return present;
+}
+
 sql::Row headerOf(sql::Connection& connection, const Tables& tables, const QString& invoice) {
     sql::Params params;
     params.set(QStringLiteral("NRNF"), invoice);
@@ -122,13 +146,17 @@ RunCounts regenerateMovements(sql::Connection& connection, InvoiceKind kind, con
                               const Progress& progress) {
     const Tables tables = tablesOf(kind);
     const QList<sql::Row> items = invoiceItems(connection, tables, from);
+    QSet<QString> present = presentMovements(connection, tables.operation);
     RunningKey key(connection);
     RunCounts counts;
     report(progress, 0, int(items.size()));
     for (const sql::Row& item : items) {
-        if (!hasMovement(connection, item, tables.operation)) {
+        const QString itemKey = movementKey(item[0], item[1]);
+        // Looked up again before its row is written: another program may have written it since the table was read.
+        if (!present.contains(itemKey) && !hasMovement(connection, item, tables.operation)) {
             const sql::Row header = headerOf(connection, tables, item[0].toText());
             counts.written += int(connection.execute(kInsert, movementRow(item, header, tables.operation, key.next())));
+            present.insert(itemKey);
         }
         report(progress, ++counts.read, int(items.size()));
     }

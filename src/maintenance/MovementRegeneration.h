@@ -15,7 +15,8 @@ enum class InvoiceKind { Entries, Exits };
 // "GERAR FILANCA": inserts the "FILANCA" movement of every item of the entry ("ARQ_ENT1"/"arq_ent", operation
 // "E") or exit ("ARQ_SAI1"/"arq_sai", operation "S") invoices that has none, items dated from `from` on (every
 // item when `from` is invalid). A movement is present when one of the same invoice number, product and
-// operation exists: entry numbers are the suppliers' and exit numbers ours, so they meet. Each row is its own
+// operation exists: entry numbers are the suppliers' and exit numbers ours, so they meet. The movements are read
+// once at the start; an item without one there is looked up again just before its row is written. Each row is its own
 // statement: a failure keeps the rows inserted before, and a new run goes on where it stopped. Each new key
 // is checked against the table just before its row is written, so a key another program took meanwhile is
 // not given again. `read` counts the items examined, `written` the movements inserted.

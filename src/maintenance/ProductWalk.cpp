@@ -6,27 +6,37 @@
 namespace kq::maintenance {
 namespace {
 
-QStringList productCodes(sql::Connection& connection, int& rows) {
+QStringList productCodes(sql::Connection& connection, WalkedCodes walked, int& rows) {
     auto result = connection.query(QStringLiteral("SELECT CODIG FROM ITENS ORDER BY CODIG"), {});
     QStringList codes;
+    QList<int> rowsOfCode;
     sql::Row row;
     while (result->fetch(row)) {
         ++rows;
         const QString code = row[0].toText();
+        if (code.trimmed().isEmpty()) continue;
         // Codes equal but for trailing blanks are one code, as the tables compare them.
-        if (code.trimmed().isEmpty() || (!codes.isEmpty() && codes.last().trimmed() == code.trimmed())) continue;
+        if (!codes.isEmpty() && codes.last().trimmed() == code.trimmed()) {
+            ++rowsOfCode.last();
+            continue;
+        }
         codes << code;
+        rowsOfCode << 1;
     }
-    return codes;
+    if (walked == WalkedCodes::All) return codes;
+    QStringList repeated;
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        if (rowsOfCode[i] > 1) repeated << codes[i];
+    return repeated;
 }
 
 }  // namespace
 
 RunCounts walkProducts(sql::Connection& connection, const Progress& progress, const QString& failure,
-                       const std::function<int(const sql::Params& code)>& work) {
+                       const std::function<int(const sql::Params& code)>& work, WalkedCodes walked) {
     RunCounts counts;
     sql::Transaction transaction(connection);
-    const QStringList codes = productCodes(connection, counts.read);
+    const QStringList codes = productCodes(connection, walked, counts.read);
     report(progress, 0, int(codes.size()));
     for (int i = 0; i < codes.size(); ++i) {
         sql::Params code;

@@ -1,5 +1,7 @@
+#include "FbTestDatabase.h"
 #include "KqcliRun.h"
 #include "MaintenanceFixture.h"
+#include "RowsText.h"
 
 #include "dbf/TableCreator.h"
 #include "demo/DemoStockLayouts.h"
@@ -9,6 +11,15 @@
 
 using kq::demo::Row;
 namespace stock = kq::demo::stock;
+
+namespace {
+
+// The rows of a statement, "," between columns, "|" between rows.
+QString queryText(kq::sql::Connection& db, const QString& statement) {
+    return kq::test::rowTexts(*db.query(statement, {}), u',').join(u'|');
+}
+
+}  // namespace
 
 // kqcli maint: the repair commands on a DBF folder print the rows they read and wrote, the command's closing
 // message on standard error, and fail with a message naming what is wrong.
@@ -37,6 +48,7 @@ class TestKqcliMaint : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         if (!QFileInfo(kq::test::kqcliPath()).isExecutable()) QSKIP("kqcli is not built");
+        kq::test::usePrivateFirebirdLock();
     }
 
     void commands_data() {
@@ -77,6 +89,65 @@ private Q_SLOTS:
         QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
         QCOMPARE(run.out, out);
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    }
+
+    // The CEST update answered from a file: products P2 and P4 have NCMs without a CEST row (P3 shares P2's);
+    // a question without an answer stops the run with the product named and nothing changed.
+    void cest_data() {
+        QTest::addColumn<QString>("answers");  // the file's text; "-" for no --answers, "?" for a file that is absent
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("cest");
+        const QString unchanged = "P1,|P2,|P3,X|P4,";
+        const QString known = "0100100,1111,CONHECIDO";
+        QTest::newRow("answered, empty code keeps the previous")
+            << "28.013.00;DESC A\n\n;DESC B\n" << 0 << "ATUALIZADO CEST DOS PRODUTOS!"
+            << "P1,0100100|P2,2801300|P3,2801300|P4,2801300" << known + "|2801300,2222,DESC A|2801300,3333,DESC B";
+        QTest::newRow("empty description keeps the previous")
+            << "2801300;DESC A\r\n0300100;\r\n" << 0 << "PROD.: P4\nNCM.: 3333"
+            << "P1,0100100|P2,2801300|P3,2801300|P4,0300100" << known + "|2801300,2222,DESC A|0300100,3333,DESC A";
+        QTest::newRow("answers run out") << "2801300;DESC A\n" << 1
+                                         << "NENHUMA RESPOSTA NO ARQUIVO PARA A PERGUNTA 2 (PROD.: P4 NCM.: 3333" << unchanged
+                                         << known;
+        QTest::newRow("no answers file") << "-" << 1 << "NENHUMA RESPOSTA NO ARQUIVO PARA A PERGUNTA 1 (PROD.: P2"
+                                         << unchanged << known;
+        QTest::newRow("first description empty") << "2801300\n" << 1 << "A RESPOSTA 1 DO ARQUIVO NÃO TEM DESCRIÇÃO"
+                                                  << unchanged << known;
+        QTest::newRow("answers file absent") << "?" << 1 << "não foi possível ler o arquivo de respostas" << unchanged
+                                             << known;
+    }
+    void cest() {
+        QFETCH(QString, answers);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        QFETCH(QString, items);
+        QFETCH(QString, cest);
+        kq::test::FbTestDatabases databases;
+        const auto settings = databases.create(QStringLiteral("embedded"));
+        QVERIFY(settings);
+        {
+            auto db = kq::test::FbTestDatabases::open(*settings);
+            kq::test::writeCestProducts(*db);
+        }
+        QTemporaryDir dir;
+        QStringList args{QStringLiteral("maint"), QStringLiteral("cest"), QStringLiteral("--fdb"), settings->database};
+        if (answers != u'-') {
+            const QString file = dir.filePath(QStringLiteral("respostas.txt"));
+            if (answers != u'?') {
+                QFile out(file);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(answers.toUtf8());
+            }
+            args << QStringLiteral("--answers") << file;
+        }
+        const auto run = kq::test::runKqcli(args, QProcessEnvironment::systemEnvironment(), {});
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+        QCOMPARE(run.out, exitCode == 0 ? QStringLiteral("lidos: 4\ngravados: 4\n") : QString());
+        QVERIFY2(run.err.contains(err), qPrintable(run.err));
+        auto db = kq::test::FbTestDatabases::open(*settings);
+        QCOMPARE(queryText(*db, QStringLiteral("SELECT TRIM(CODIG), COALESCE(CEST, '') FROM ITENS ORDER BY CODIG")), items);
+        QCOMPARE(queryText(*db, QStringLiteral("SELECT CEST, NCM, DESCRICAO FROM CEST ORDER BY NCM")), cest);
     }
 };
 

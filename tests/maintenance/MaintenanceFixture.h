@@ -5,9 +5,14 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+
+namespace kq::sql {
+class Connection;
+}
 
 namespace kq::test {
 
@@ -30,6 +35,23 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Another program keeping one byte of a file locked (a record lock of the suite's programs) until the holder
+// ends.
+class LockHolder {
+public:
+    LockHolder(const QString& path, quint64 offset);
+    ~LockHolder();
+    bool ready() const { return ready_; }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+};
+
+// The CEST update's tables on a Firebird database: CEST holding NCM 1111 ("0100100"), and ITENS with products
+// P1 (NCM 1111), P2 and P3 (2222, P3 with CEST "X") and P4 (3333): the update asks about P2 and P4.
+void writeCestProducts(sql::Connection& db);
 
 // One column of `rows`, "|" between rows: "10|0|-2.5".
 QString column(const QJsonArray& rows, const QString& name);

@@ -1,3 +1,4 @@
+#include "MaintenanceFixture.h"
 #include "ScriptedDialogs.h"
 
 #include "FbTestDatabase.h"
@@ -45,11 +46,7 @@ private Q_SLOTS:
         const auto settings = databases.create(QStringLiteral("embedded"));
         QVERIFY(settings);
         auto db = kq::test::FbTestDatabases::open(*settings);
-        db->execute(QStringLiteral("CREATE TABLE CEST (CEST VARCHAR(9), NCM VARCHAR(10), DESCRICAO VARCHAR(300))"), {});
-        db->execute(QStringLiteral("CREATE TABLE ITENS (CODIG CHAR(13) NOT NULL PRIMARY KEY, CLFISCAL VARCHAR(10), CEST VARCHAR(9))"), {});
-        db->execute(QStringLiteral("INSERT INTO CEST VALUES ('0100100', '1111', 'CONHECIDO')"), {});
-        for (const char* values : {"('P1', '1111', NULL)", "('P2', '2222', NULL)", "('P3', '2222', 'X')", "('P4', '3333', NULL)"})
-            db->execute(QStringLiteral("INSERT INTO ITENS VALUES %1").arg(QString::fromLatin1(values)), {});
+        kq::test::writeCestProducts(*db);
 
         QTemporaryDir dir;
         kq::settings::IniFile ini(dir.filePath(QStringLiteral("zeZuzurivedaz.ini")));

@@ -7,7 +7,6 @@
 #include "maintenance/ImportedNotes.h"
 #include "maintenance/InventorySequence.h"
 
-#include <QProcess>
 #include <QTest>
 
 using kq::Decimal;
@@ -34,31 +33,6 @@ Row movement(const QString& code, const QString& operation, const QString& quant
     return {{QStringLiteral("CODIG"), code}, {QStringLiteral("OPERA"), operation},
             {QStringLiteral("QUANT"), Decimal::fromText(quant)}};
 }
-
-// Another program keeping one byte of a file locked until it is killed.
-class LockHolder {
-public:
-    LockHolder(const QString& path, quint64 offset) {
-        process_.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
-import sys, fcntl, os, time
-fd = os.open(sys.argv[1], os.O_RDWR)
-fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, int(sys.argv[2]))
-print('locked', flush=True)
-time.sleep(60)
-)"),
-                                                            path, QString::number(offset)});
-        ready_ = process_.waitForReadyRead(20000) && process_.readAll().startsWith("locked");
-    }
-    ~LockHolder() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    bool ready() const { return ready_; }
-
-private:
-    QProcess process_;
-    bool ready_ = false;
-};
 
 }  // namespace
 
@@ -106,7 +80,7 @@ private Q_SLOTS:
                      {movement(QStringLiteral("A"), QStringLiteral("E"), QStringLiteral("10")),
                       movement(QStringLiteral("B"), QStringLiteral("E"), QStringLiteral("20")),
                       movement(QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("30"))});
-        LockHolder holder(folder.file(QStringLiteral("ITENS.dbf")), 1000000000ull + 3);  // the Clipper offset of record 3
+        kq::test::LockHolder holder(folder.file(QStringLiteral("ITENS.dbf")), 1000000000ull + 3);  // the Clipper offset of record 3
         if (!holder.ready()) QSKIP("python3 could not take the lock");
         try {
             kq::maintenance::reprocessBalances(*folder.connect(500));

@@ -1,5 +1,4 @@
-#include "MaintenanceFixture.h"
-#include "ScriptedDialogs.h"
+#include "WindowRun.h"
 #include "WindowControls.h"
 
 #include "dbf/TableCreator.h"
@@ -26,58 +25,44 @@ namespace stock = kq::demo::stock;
 class TestMaintenanceWindows : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<kq::test::MaintenanceFolder> folder_;
-    std::unique_ptr<kq::dbf::FolderConnection> db_;
-    std::unique_ptr<kq::settings::IniFile> ini_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<kq::ui::ToolContext> context_;
+    std::unique_ptr<kq::test::WindowRun> run_;
 
-    QJsonArray read(const QString& file) {
-        QString error;
-        const QJsonArray rows = folder_->dbfread(file, &error);
-        if (!error.isEmpty()) qWarning("python3-dbfread: %s", qPrintable(error));
-        return rows;
-    }
+    QJsonArray read(const QString& file) const { return run_->read(file); }
 
 private Q_SLOTS:
     void init() {
-        folder_ = std::make_unique<kq::test::MaintenanceFolder>();
+        run_ = std::make_unique<kq::test::WindowRun>();
         const auto product = [](const char* code, int year, const char* cgc) {
             return Row{{QStringLiteral("CODIG"), code}, {QStringLiteral("DTCOM"), QDate(year, 1, 1)},
                        {QStringLiteral("CGC"), cgc}, {QStringLiteral("QUANT"), 1}};
         };
-        folder_->write(QStringLiteral("ITENS"), stock::items(),
+        run_->folder.write(QStringLiteral("ITENS"), stock::items(),
                        {product("1", 2020, "X"), product("1", 2021, "X"), product("2", 2021, "Y")});
-        folder_->write(QStringLiteral("FILANCA"), stock::movements(),
+        run_->folder.write(QStringLiteral("FILANCA"), stock::movements(),
                        {{{QStringLiteral("CODIG"), "1"}, {QStringLiteral("OPERA"), "E"}, {QStringLiteral("QUANT"), 5}},
                         {{QStringLiteral("CODIG"), "1"}, {QStringLiteral("OPERA"), "S"}, {QStringLiteral("QUANT"), 2}}});
-        folder_->write(QStringLiteral("ARQ_ENT1"), stock::invoiceItems(),
+        run_->folder.write(QStringLiteral("ARQ_ENT1"), stock::invoiceItems(),
                        {{{QStringLiteral("NR_NF"), "9"}, {QStringLiteral("O1"), "N"}}});
-        folder_->write(QStringLiteral("arq_inv"), QStringLiteral("DISC C40, CODIN C6"), {{{QStringLiteral("DISC"), "A"}}});
-        folder_->write(QStringLiteral("ORDEM"), QStringLiteral("DISC C40"), {{{QStringLiteral("DISC"), "A"}}});
-        kq::dbf::createTable(folder_->file(QStringLiteral("ORDEM.ATU")), kq::dbf::TableFormat::DBase3,
+        run_->folder.write(QStringLiteral("arq_inv"), QStringLiteral("DISC C40, CODIN C6"), {{{QStringLiteral("DISC"), "A"}}});
+        run_->folder.write(QStringLiteral("ORDEM"), QStringLiteral("DISC C40"), {{{QStringLiteral("DISC"), "A"}}});
+        kq::dbf::createTable(run_->folder.file(QStringLiteral("ORDEM.ATU")), kq::dbf::TableFormat::DBase3,
                              kq::demo::fieldSpecs(QStringLiteral("DISC C40")), 0x03);
-        folder_->write(QStringLiteral("ARQ_SAI1"), stock::invoiceItems(),
+        run_->folder.write(QStringLiteral("ARQ_SAI1"), stock::invoiceItems(),
                        {{{QStringLiteral("NR_NF"), "7"}, {QStringLiteral("CODIG"), "2"}, {QStringLiteral("DTEN"), QDate(2024, 5, 6)}}});
-        folder_->write(QStringLiteral("arq_sai"), stock::invoiceHeaders(), {{{QStringLiteral("NR_NF"), "7"}}});
-        db_ = folder_->connect();
-        ini_ = std::make_unique<kq::settings::IniFile>(folder_->file(QStringLiteral("zeZuzurivedaz.ini")));
-        dialogs_ = std::make_unique<ScriptedDialogs>();
-        context_ = std::make_unique<kq::ui::ToolContext>(kq::ui::ToolContext{*db_, *db_, *db_, *ini_, *dialogs_, [] {}});
+        run_->folder.write(QStringLiteral("arq_sai"), stock::invoiceHeaders(), {{{QStringLiteral("NR_NF"), "7"}}});
+        run_->connect();
     }
     void cleanup() {
-        QCOMPARE(dialogs_->pendingAnswers(), 0);
-        context_.reset();
-        db_.reset();
-        folder_.reset();
+        QCOMPARE(run_->dialogs.pendingAnswers(), 0);
+        run_.reset();
     }
 
     void reprocessWindowWritesBalances() {
-        kq::maintenance::TfrmReprocessaProd window(*context_);
+        kq::maintenance::TfrmReprocessaProd window(*run_->context);
         QCOMPARE(window.windowTitle(), QStringLiteral("REPROCESSA PRODUTOS"));
         window.show();
         kq::test::click(window, "btGerar");
-        QCOMPARE(dialogs_->messages(), QStringList{QStringLiteral("Reprocessamento Finalizado!!")});
+        QCOMPARE(run_->dialogs.messages(), QStringList{QStringLiteral("Reprocessamento Finalizado!!")});
         QCOMPARE(column(read(QStringLiteral("ITENS.dbf")), QStringLiteral("QUANT")), QStringLiteral("3|3|0"));
         QVERIFY(window.isVisible());
         kq::test::click(window, "btFechar");
@@ -97,15 +82,15 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(QString, codin);
-        kq::maintenance::TfrmAjSeqInv window(*context_);
+        kq::maintenance::TfrmAjSeqInv window(*run_->context);
         window.show();
         auto* field = kq::test::control<QLineEdit>(window, "edArquivo");
         QCOMPARE(field->maxLength(), 30);
         QTest::keyClicks(field, typed);
         kq::test::control<QPushButton>(window, "btAjustar")->setFocus();
         kq::test::click(window, "btAjustar");
-        QCOMPARE(dialogs_->messages().size(), 1);
-        QVERIFY2(dialogs_->messages().first().startsWith(message), qPrintable(dialogs_->messages().first()));
+        QCOMPARE(run_->dialogs.messages().size(), 1);
+        QVERIFY2(run_->dialogs.messages().first().startsWith(message), qPrintable(run_->dialogs.messages().first()));
         if (typed.trimmed().isEmpty()) QCOMPARE(window.focusWidget(), field);
         QCOMPARE(column(read(QStringLiteral("arq_inv.dbf")), QStringLiteral("CODIN")), codin);
     }
@@ -127,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, date);
         QFETCH(QString, message);
         QFETCH(QString, codes);
-        kq::maintenance::TfrmFilancaNaoGerado window(*context_);
+        kq::maintenance::TfrmFilancaNaoGerado window(*run_->context);
         window.show();
         auto* entries = kq::test::control<QCheckBox>(window, "chEntrada");
         auto* exits = kq::test::control<QCheckBox>(window, "chSaida");
@@ -142,16 +127,16 @@ private Q_SLOTS:
         field->home(false);
         QTest::keyClicks(field, date);
         kq::test::click(window, "btGerar");
-        QCOMPARE(dialogs_->messages().size(), 1);
-        QVERIFY2(dialogs_->messages().first().contains(message), qPrintable(dialogs_->messages().first()));
+        QCOMPARE(run_->dialogs.messages().size(), 1);
+        QVERIFY2(run_->dialogs.messages().first().contains(message), qPrintable(run_->dialogs.messages().first()));
         QCOMPARE(column(read(QStringLiteral("FILANCA.dbf")), QStringLiteral("CODIG")), codes);
         kq::test::click(window, "btLimpar");
         QVERIFY(!kq::test::control<kq::ui::MaskedDateEdit>(window, "edDtInicial")->date());
     }
 
     void duplicatesCommand() {
-        kq::maintenance::pExcluiProdDuplicados(nullptr, *context_);
-        QCOMPARE(dialogs_->messages(), QStringList{QStringLiteral("EXCLUIDO PRODUTOS DUPLICADOS COM SUCESSO\r"
+        kq::maintenance::pExcluiProdDuplicados(nullptr, *run_->context);
+        QCOMPARE(run_->dialogs.messages(), QStringList{QStringLiteral("EXCLUIDO PRODUTOS DUPLICADOS COM SUCESSO\r"
                                                                   "FAVOR FECHAR ESTE PROGRAMA E ORGANIZAR TABELAS")});
         QCOMPARE(column(read(QStringLiteral("ITENS.dbf")), QStringLiteral("CODIG")), QStringLiteral("1|2"));
     }
@@ -164,13 +149,13 @@ private Q_SLOTS:
     void copyCommand() {
         QFETCH(bool, answered);
         if (answered)
-            dialogs_->answerInput(QStringLiteral("ORDEM"));
+            run_->dialogs.answerInput(QStringLiteral("ORDEM"));
         else
-            dialogs_->cancelInput();
-        kq::maintenance::spCopiaDBFClick(nullptr, *context_);
-        QCOMPARE(dialogs_->texts(ScriptedDialogs::Kind::Input), QStringList{QString()});
-        QCOMPARE(dialogs_->shown().first().title, QStringLiteral("INFORME NOME DA TABELA:"));
-        QCOMPARE(dialogs_->messages(), answered ? QStringList{QStringLiteral("COPIA CONCLUIDA")} : QStringList{});
+            run_->dialogs.cancelInput();
+        kq::maintenance::spCopiaDBFClick(nullptr, *run_->context);
+        QCOMPARE(run_->dialogs.texts(ScriptedDialogs::Kind::Input), QStringList{QString()});
+        QCOMPARE(run_->dialogs.shown().first().title, QStringLiteral("INFORME NOME DA TABELA:"));
+        QCOMPARE(run_->dialogs.messages(), answered ? QStringList{QStringLiteral("COPIA CONCLUIDA")} : QStringList{});
         QCOMPARE(read(QStringLiteral("ORDEM.ATU")).size(), answered ? 1 : 0);
     }
 
@@ -184,12 +169,12 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         QFETCH(QString, o1);
         if (yes)
-            dialogs_->answerYes();
+            run_->dialogs.answerYes();
         else
-            dialogs_->answerNo();
-        kq::maintenance::spAtNotasImportacaoXMLClick(nullptr, *context_);
-        QCOMPARE(dialogs_->shown().first().title, QStringLiteral("Atenção"));
-        QCOMPARE(dialogs_->messages(), yes ? QStringList{QStringLiteral("NOTAS AJUSTADAS PARA IMPORTADA!")} : QStringList{});
+            run_->dialogs.answerNo();
+        kq::maintenance::spAtNotasImportacaoXMLClick(nullptr, *run_->context);
+        QCOMPARE(run_->dialogs.shown().first().title, QStringLiteral("Atenção"));
+        QCOMPARE(run_->dialogs.messages(), yes ? QStringList{QStringLiteral("NOTAS AJUSTADAS PARA IMPORTADA!")} : QStringList{});
         QCOMPARE(column(read(QStringLiteral("ARQ_ENT1.dbf")), QStringLiteral("O1")), o1);
     }
 };
