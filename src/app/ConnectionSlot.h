@@ -32,6 +32,7 @@ private:
     bool engineTransactionOpen() const override;
     QList<sql::Column> readTableFields(const QString& table) override;
     QString engineOpenNotice() const override { return connection_ ? connection_->openNotice() : QString(); }
+    void reserveEngineTableForAppend(const QString& table) override { required().reserveForAppend(table); }
 
     sql::Connection& required() const;
 

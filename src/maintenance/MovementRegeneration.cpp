@@ -140,6 +140,24 @@ const QString kInsert = QStringLiteral(
     "(:nrnf, :serie, :modelo, :data, :opera, :codig, :codigc, :descr, :quant, :unita, :uni, :total, :chav, :perce, "
     ":codfor, :nomfor, :cgc, :custo, :custoa, :venda, :codven, :venda2, :cfop, :codic, :cst, :csts, :emb, :marcador)");
 
+// Writes one movement with the next running key. The key is read and the row appended while FILANCA's append
+// lock is held, so no other program appends a row with the same key in between; without a transaction of the
+// caller's, each row is its own short transaction and the lock is let go at once.
+int appendMovement(sql::Connection& connection, RunningKey& key, sql::Params row) {
+    const QString table = QStringLiteral("FILANCA");
+    if (connection.inTransaction()) {
+        connection.reserveForAppend(table);
+        row.set(QStringLiteral("chav"), key.next());
+        return int(connection.execute(kInsert, row));
+    }
+    sql::Transaction transaction(connection);
+    connection.reserveForAppend(table);
+    row.set(QStringLiteral("chav"), key.next());
+    const int written = int(connection.execute(kInsert, row));
+    transaction.commit();
+    return written;
+}
+
 }  // namespace
 
 RunCounts regenerateMovements(sql::Connection& connection, InvoiceKind kind, const QDate& from,
@@ -155,7 +173,7 @@ RunCounts regenerateMovements(sql::Connection& connection, InvoiceKind kind, con
         // Looked up again before its row is written: another program may have written it since the table was read.
         if (!present.contains(itemKey) && !hasMovement(connection, item, tables.operation)) {
             const sql::Row header = headerOf(connection, tables, item[0].toText());
-            counts.written += int(connection.execute(kInsert, movementRow(item, header, tables.operation, key.next())));
+            counts.written += appendMovement(connection, key, movementRow(item, header, tables.operation, {}));
             present.insert(itemKey);
         }
         report(progress, ++counts.read, int(items.size()));

@@ -18,7 +18,7 @@ enum class InvoiceKind { Entries, Exits };
 // operation exists: entry numbers are the suppliers' and exit numbers ours, so they meet. The movements are read
 // once at the start; an item without one there is looked up again just before its row is written. Each row is its own
 // statement: a failure keeps the rows inserted before, and a new run goes on where it stopped. Each new key
-// is checked against the table just before its row is written, so a key another program took meanwhile is
+// is taken and its row appended under the table's append lock, so a key another program took meanwhile is
 // not given again. `read` counts the items examined, `written` the movements inserted.
 RunCounts regenerateMovements(sql::Connection& connection, InvoiceKind kind, const QDate& from,
                               const Progress& progress = {});

@@ -148,6 +148,25 @@ private Q_SLOTS:
         if (!error.isEmpty()) QSKIP(qPrintable(error));
         QCOMPARE(column(rows, QStringLiteral("CHAV")), QStringLiteral("0000001|0000002|0000003"));
     }
+
+    // A suite program appending to FILANCA holds its append lock: the run waits for it, then stops with the
+    // lock's message, and no movement with a key read outside the lock is written.
+    void appendLockHeldByAnotherProgram() {
+        MaintenanceFolder folder;
+        writeInvoices(folder, {item("1", "A")}, {}, {});
+        kq::test::LockHolder holder(folder.file(QStringLiteral("FILANCA.dbf")), 1000000000ull);  // the Clipper header lock
+        if (!holder.ready()) QSKIP("python3 could not take the lock");
+        try {
+            kq::maintenance::regenerateMovements(*folder.connect(500), InvoiceKind::Entries, {});
+            QFAIL("the run appended while another program held the table's append lock");
+        } catch (const kq::Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("FILANCA"), Qt::CaseInsensitive), qPrintable(e.message()));
+        }
+        QString error;
+        const QJsonArray rows = folder.dbfread(QStringLiteral("FILANCA.dbf"), &error);
+        if (!error.isEmpty()) QSKIP(qPrintable(error));
+        QCOMPARE(column(rows, QStringLiteral("CHAV")), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMaintenanceFilanca)

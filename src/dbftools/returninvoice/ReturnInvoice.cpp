@@ -112,7 +112,7 @@ ReturnResult generateReturnInvoice(dbf::FolderConnection& connection, const Retu
 
     sql::Transaction transaction(connection);
     try {
-        connection.holdAppendLock(QStringLiteral("ARQ_SAI"));
+        connection.reserveForAppend(QStringLiteral("ARQ_SAI"));
     } catch (const Error& e) {
         throw Error(e.message() + kNothingWritten);
     }

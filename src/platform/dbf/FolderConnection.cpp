@@ -68,7 +68,7 @@ void FolderConnection::commitEngineTransaction() { engine().commit(); }
 void FolderConnection::rollbackEngineTransaction() { engine().rollback(); }
 bool FolderConnection::engineTransactionOpen() const { return engine_ && engine_->inTransaction(); }
 
-void FolderConnection::holdAppendLock(const QString& table) { engine().holdAppendLock(table); }
+void FolderConnection::reserveEngineTableForAppend(const QString& table) { engine().holdAppendLock(table); }
 
 QList<sql::Column> FolderConnection::readTableFields(const QString& table) { return engine().tableFields(table); }
 

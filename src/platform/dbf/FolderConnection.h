@@ -47,12 +47,6 @@ public:
     // Every live record of a table, all fields, in record order.
     std::unique_ptr<sql::ResultSet> openTable(const QString& table);
 
-    // Inside a transaction: takes the table's append lock (its header lock) now and keeps it until the
-    // transaction ends, so that what the transaction reads of the table before appending to it (the largest
-    // number in use) stays true. Throws kq::Error when another program keeps the lock past the wait; the
-    // transaction then stays open for the caller to roll back.
-    void holdAppendLock(const QString& table);
-
     // Tables written through this connection that have index files (.CDX, .NTX, .MDX, .IDX) beside them:
     // those indexes were not updated and the suite must reorganise them.
     QStringList writtenTablesWithIndexFiles() const;
@@ -74,6 +68,8 @@ private:
     void rollbackEngineTransaction() override;
     bool engineTransactionOpen() const override;
     QList<sql::Column> readTableFields(const QString& table) override;
+    // The table's append lock (its header lock), held until the transaction ends.
+    void reserveEngineTableForAppend(const QString& table) override;
     QString engineOpenNotice() const override { return recoveryNotice(); }
 
     SqlEngine& engine() const;

@@ -106,6 +106,13 @@ std::int64_t Connection::execute(const QString& sql, const Params& params, Param
     return namingStatement(failureSentence(), sql, [&] { return runCommand(sql, params, style); });
 }
 
+void Connection::reserveForAppend(const QString& table) {
+    requireOpen();
+    if (!engineTransactionOpen())
+        throw Error(QStringLiteral("A tabela %1 só pode ser reservada dentro de uma transação (%2).").arg(table, target()));
+    reserveEngineTableForAppend(table);
+}
+
 void Connection::beginTransaction() {
     requireOpen();
     if (engineTransactionOpen())

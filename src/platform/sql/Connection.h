@@ -99,6 +99,13 @@ public:
     // The fields of a table, by the table's name as the engine matches it.
     QList<Column> tableFields(const QString& table);
 
+    // Inside a transaction: keeps other programs from appending to `table` until the transaction ends, so that
+    // what the transaction read of the table before appending to it (the largest number in use) stays true.
+    // Throws outside a transaction, and when another program keeps the table past the engine's wait (the
+    // transaction then stays open for the caller to roll back). The Firebird engine numbers rows through its
+    // generators and has nothing to hold: there the call does nothing.
+    void reserveForAppend(const QString& table);
+
     // What the user must be told about the last open(), such as work a program left unfinished that the
     // engine undid; empty when there is nothing to tell.
     QString openNotice() const { return engineOpenNotice(); }
@@ -125,6 +132,8 @@ private:
     virtual QList<Column> readTableFields(const QString& table) = 0;
 
     virtual QString engineOpenNotice() const { return {}; }
+    // Called only inside a transaction.
+    virtual void reserveEngineTableForAppend(const QString& table) { (void)table; }
 
     void requireOpen() const;
     QString failureSentence() const;

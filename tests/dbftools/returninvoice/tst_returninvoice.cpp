@@ -345,7 +345,7 @@ private Q_SLOTS:
         const auto before = folder.writtenFiles();
         auto holder = folder.connect();
         holder->beginTransaction();
-        holder->holdAppendLock(QStringLiteral("ARQ_SAI"));
+        holder->reserveForAppend(QStringLiteral("ARQ_SAI"));
         auto connection = folder.connect(300);
         try {
             generateReturnInvoice(*connection, request(), kNow);
@@ -367,7 +367,7 @@ private Q_SLOTS:
         std::thread other([&] {
             auto holder = folder.connect();
             holder->beginTransaction();
-            holder->holdAppendLock(QStringLiteral("ARQ_SAI"));
+            holder->reserveForAppend(QStringLiteral("ARQ_SAI"));
             locked.set_value();
             holder->execute(QStringLiteral("INSERT INTO ARQ_SAI (NR_NF, DUPLI) VALUES ('000042', '000008')"), {});
             std::this_thread::sleep_for(std::chrono::milliseconds(300));

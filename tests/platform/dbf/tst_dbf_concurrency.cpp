@@ -168,9 +168,9 @@ private Q_SLOTS:
         const quint64 header = 1000000000ull;  // the Clipper scheme's header lock
         FolderConnection c(FolderConnection::connectionString(dir.path()));
         c.open();
-        QVERIFY_THROWS_EXCEPTION(kq::Error, c.holdAppendLock(QStringLiteral("ITENS")));
+        QVERIFY_THROWS_EXCEPTION(kq::Error, c.reserveForAppend(QStringLiteral("ITENS")));
         c.beginTransaction();
-        c.holdAppendLock(QStringLiteral("ITENS"));
+        c.reserveForAppend(QStringLiteral("ITENS"));
         if (probeLock(path, header).isEmpty()) QSKIP("python3 could not probe the lock");
         QCOMPARE(probeLock(path, header), QStringLiteral("held"));
         c.execute(QStringLiteral("INSERT INTO ITENS (N) VALUES (2)"), {});
