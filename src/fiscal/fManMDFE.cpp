@@ -179,7 +179,10 @@ dfe::MdfeTripEntry TfrmManMDFE::tripEntry() const {
 }
 
 void TfrmManMDFE::appendResult(const QStringList& lines) {
-    for (const QString& line : lines) mmRetorno->appendPlainText(line);
+    // Appended as whole lines, a leading empty one included.
+    const QString shown = mmRetorno->toPlainText();
+    const QString added = lines.join(QLatin1Char('\n'));
+    mmRetorno->setPlainText(shown.isEmpty() ? added : shown + QLatin1Char('\n') + added);
 }
 
 void TfrmManMDFE::btnCriarEnviarClick() {
