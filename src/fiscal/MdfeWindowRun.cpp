@@ -65,7 +65,8 @@ dfe::MdfeSubmission runMdfeSend(dfe::DfeComponent& component, const dfe::MdfeIss
 
 DamdfeOutput writeDamdfe(const dfe::MdfeSubmission& sent, const QString& logoFile, const QString& pdfFolder) {
     DamdfeOutput output;
-    output.data = damdfeData(dfe::mdfeProc(sent.signedXml, sent.answer.protocolElement), logoFile);
+    const QString logo = logoFile.trimmed().isEmpty() ? QString() : paths::toLocal(logoFile.trimmed());
+    output.data = damdfeData(dfe::mdfeProc(sent.signedXml, sent.answer.protocolElement), logo);
     if (!QDir().mkpath(pdfFolder))
         throw Error(QStringLiteral("Não foi possível criar a pasta dos PDF %1.").arg(pdfFolder));
     output.pdfFile = QDir(pdfFolder).filePath(reports::damdfeFileName(sent.document.key));

@@ -28,7 +28,8 @@ QString mdfePdfFolder(const dfe::DfeComponent& component, const QString& program
 dfe::MdfeSubmission runMdfeSend(dfe::DfeComponent& component, const dfe::MdfeIssuer& issuer,
                                 const dfe::MdfeTripEntry& trip, const QString& programFolder = dfeProgramFolder());
 
-// The DAMDFE of an authorised send, written as "<key>-mdfe.pdf" into `pdfFolder` (made when missing).
+// The DAMDFE of an authorised send, written as "<key>-mdfe.pdf" into `pdfFolder` (made when missing); the
+// logo is the settings' picture file, as the suite writes paths. Throws kq::Error naming the folder or file.
 struct DamdfeOutput {
     reports::DamdfeData data;
     QString pdfFile;

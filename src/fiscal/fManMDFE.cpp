@@ -197,7 +197,7 @@ void TfrmManMDFE::btnCriarEnviarClick() {
 }
 
 void TfrmManMDFE::printDamdfe(const dfe::MdfeSubmission& sent) {
-    const QString logo = core_.panel().values().value(QStringLiteral("edtLogoMarca")).toString().trimmed();
+    const QString logo = core_.panel().values().value(QStringLiteral("edtLogoMarca")).toString();
     const DamdfeOutput output = writeDamdfe(sent, logo, mdfePdfFolder(core_.component()));
     appendResult({QStringLiteral("Arquivo: ") + sent.keptFile, QStringLiteral("DAMDFE: ") + output.pdfFile});
     QFile pdf(output.pdfFile);
