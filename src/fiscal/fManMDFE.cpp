@@ -191,8 +191,8 @@ void TfrmManMDFE::btnCriarEnviarClick() {
     const dfe::MdfeSubmission sent =
         runMdfeSend(core_.component(), mdfeIssuerFrom(core_.panel().values()), tripEntry());
     // The answer is shown first: a print that fails must not hide what the authority decided.
-    appendResult(dfe::mdfeAnswerLines(sent.answer));
     context_.dialogs.information(QString::fromUtf8(sent.call.answer));
+    appendResult(dfe::mdfeAnswerLines(sent.answer));
     if (sent.answer.authorised()) printDamdfe(sent);
 }
 
@@ -218,8 +218,8 @@ void TfrmManMDFE::btEncManifestoClick() {
     QStringList lines{QString(), QStringLiteral("Encerramento MDFe")};
     lines << dfe::eventAnswerLines(sent.answer);
     if (!sent.keptFile.isEmpty()) lines << QStringLiteral("Arquivo: ") + sent.keptFile;
-    appendResult(lines);
     context_.dialogs.information(QString::fromUtf8(sent.call.answer));
+    appendResult(lines);
 }
 
 }  // namespace kq::fiscal
