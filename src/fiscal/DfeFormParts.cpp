@@ -7,7 +7,6 @@
 #include "ui/UpperLineEdit.h"
 
 #include <QFormLayout>
-#include <QPushButton>
 
 namespace kq::fiscal {
 
@@ -15,13 +14,6 @@ QLineEdit* addEdit(QFormLayout* form, const QString& objectName, const QString& 
     auto* edit = ui::named(new ui::UpperLineEdit(form->parentWidget()), objectName);
     form->addRow(caption, edit);
     return edit;
-}
-
-QPushButton* pendingEventButton(const QString& objectName, const QString& caption, QWidget* parent) {
-    QPushButton* result = ui::dialogButton(objectName, caption, parent);
-    result->setEnabled(false);
-    result->setToolTip(QStringLiteral("O envio de eventos ainda não está disponível nesta versão."));
-    return result;
 }
 
 std::optional<QString> pickDocumentFile(ui::Dialogs& dialogs, const dfe::DfeComponent& component, const QString& title,

@@ -1,12 +1,20 @@
 #include "fiscal/fManMDFE.h"
 
+#include "base/Error.h"
+#include "dfe/EventAnswer.h"
 #include "fiscal/DfeFormParts.h"
 #include "fiscal/DfeSettingsPanel.h"
+#include "fiscal/MdfeWindowRun.h"
+#include "reports/ReportPreview.h"
 #include "ui/Controls.h"
+#include "ui/Dialogs.h"
 #include "ui/Guarded.h"
+#include "ui/RunScope.h"
 #include "ui/ToolContext.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,6 +54,10 @@ TfrmManMDFE::TfrmManMDFE(ui::ToolContext& context, QWidget* parent)
     resize(1150, 690);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(btnCriarEnviar, &QPushButton::clicked, this, context_.dialogs, [this] { btnCriarEnviarClick(); });
+    ui::connectGuarded(btEncManifesto, &QPushButton::clicked, this, context_.dialogs, [this] { btEncManifestoClick(); });
+    connect(dbgChaves, &QTableWidget::currentCellChanged, this, [this](int row) { keys_.setCurrentRow(row); });
+    edit("edChaveNFe")->installEventFilter(this);
     core_.panel().openWithSettings();
 }
 
@@ -88,6 +100,9 @@ QWidget* TfrmManMDFE::buildTripEntry() {
     dbgChaves = ui::named(new QTableWidget(0, 3, trip), QStringLiteral("dbgChaves"));
     dbgChaves->setHorizontalHeaderLabels({QStringLiteral("CODCID"), QStringLiteral("CIDADE"), QStringLiteral("CHAVE")});
     dbgChaves->horizontalHeader()->setStretchLastSection(true);
+    dbgChaves->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgChaves->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgChaves->setSelectionMode(QAbstractItemView::SingleSelection);
     static_cast<QFormLayout*>(trip->layout())->addRow(dbgChaves);
     column->addWidget(trip, 1);
 
@@ -98,11 +113,113 @@ QWidget* TfrmManMDFE::buildTripEntry() {
     mmRetorno->setMaximumHeight(90);
     outer->addWidget(mmRetorno);
 
-    btnCriarEnviar = pendingEventButton(QStringLiteral("btnCriarEnviar"), QStringLiteral("CRIAR E ENVIAR"), entry);
-    btEncManifesto = pendingEventButton(QStringLiteral("btEncManifesto"), QStringLiteral("ENCERRAR MANIFESTO"), entry);
+    btnCriarEnviar = ui::dialogButton(QStringLiteral("btnCriarEnviar"), QStringLiteral("CRIAR E ENVIAR"), entry);
+    btEncManifesto = ui::dialogButton(QStringLiteral("btEncManifesto"), QStringLiteral("ENCERRAR MANIFESTO"), entry);
     Button1 = ui::dialogButton(QStringLiteral("Button1"), QStringLiteral("FECHAR"), entry);
     ui::addButtonRow(outer, {btnCriarEnviar, btEncManifesto}, {Button1});
     return entry;
+}
+
+QLineEdit* TfrmManMDFE::edit(const char* objectName) const {
+    return findChild<QLineEdit*>(QString::fromLatin1(objectName));
+}
+
+bool TfrmManMDFE::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui::guarded(context_.dialogs, [this] { edChaveNFeKeyPress(); })();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmManMDFE::edChaveNFeKeyPress() {
+    if (!keys_.add({edit("edCodCidade")->text(), edit("edNomeCidade")->text(), edit("edChaveNFe")->text()})) {
+        context_.dialogs.information(QStringLiteral("CHAVE JA REGISTRADA!"));
+        return;
+    }
+    showKeys();
+}
+
+void TfrmManMDFE::showKeys() {
+    const QSignalBlocker quiet(dbgChaves);
+    const QList<dfe::MdfeKeyRow>& rows = keys_.keys();
+    dbgChaves->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        const QStringList cells{rows[row].cityCode, rows[row].cityName, rows[row].key};
+        for (int column = 0; column < cells.size(); ++column)
+            dbgChaves->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    dbgChaves->setCurrentCell(keys_.currentRow(), 0);
+}
+
+dfe::MdfeTripEntry TfrmManMDFE::tripEntry() const {
+    const auto text = [this](const char* name) { return edit(name)->text(); };
+    dfe::MdfeTripEntry t;
+    t.number = text("edNumManif");
+    t.endState = text("edUfDest");
+    t.startState = text("edUFIni");
+    t.plate = text("edVeiPlaca");
+    t.tare = text("edVeiTara");
+    t.capacityKg = text("edVeiCapKG");
+    t.capacityM3 = text("edVeiCapM3");
+    t.bodyType = cbCarroceria->currentIndex();
+    t.vehicleState = text("edVeiUF");
+    t.driverName = text("edConduto");
+    t.driverCpf = text("edCpfCondutor");
+    t.loadCityCode = text("Edit1");
+    t.loadCityName = text("Edit2");
+    t.route = text("edRota");
+    t.cargoValue = text("edVlrCarga");
+    t.cargoWeight = text("edPesoCarga");
+    t.keys = keys_;
+    return t;
+}
+
+void TfrmManMDFE::appendResult(const QStringList& lines) {
+    // Appended as whole lines, a leading empty one included.
+    const QString shown = mmRetorno->toPlainText();
+    const QString added = lines.join(QLatin1Char('\n'));
+    mmRetorno->setPlainText(shown.isEmpty() ? added : shown + QLatin1Char('\n') + added);
+}
+
+void TfrmManMDFE::btnCriarEnviarClick() {
+    mmRetorno->clear();
+    const ui::RunScope running(*this, {btnCriarEnviar, btEncManifesto});
+    const dfe::MdfeSubmission sent =
+        runMdfeSend(core_.component(), mdfeIssuerFrom(core_.panel().values()), tripEntry());
+    // The answer is shown first: a print that fails must not hide what the authority decided.
+    context_.dialogs.information(QString::fromUtf8(sent.call.answer));
+    appendResult(dfe::mdfeAnswerLines(sent.answer));
+    if (sent.answer.authorised()) printDamdfe(sent);
+}
+
+void TfrmManMDFE::printDamdfe(const dfe::MdfeSubmission& sent) {
+    const QString logo = core_.panel().values().value(QStringLiteral("edtLogoMarca")).toString();
+    const DamdfeOutput output = writeDamdfe(sent, logo, mdfePdfFolder(core_.component()));
+    appendResult({QStringLiteral("Arquivo: ") + sent.keptFile, QStringLiteral("DAMDFE: ") + output.pdfFile});
+    QFile pdf(output.pdfFile);
+    if (!pdf.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível ler o PDF %1: %2").arg(output.pdfFile, pdf.errorString()));
+    reports::ReportPreview preview(pdf.readAll(), context_.dialogs, reports::damdfeFileName(sent.document.key), this);
+    preview.exec();
+}
+
+void TfrmManMDFE::btEncManifestoClick() {
+    const std::optional<QString> path = pickDocumentFile(
+        context_.dialogs, core_.component(), QStringLiteral("Selecione o MDFe"),
+        QStringLiteral("Arquivos MDFe (*-MDFe.xml *-mdfe.xml);;Arquivos XML (*.xml *.XML);;Todos os Arquivos (*.*)"));
+    if (!path) return;
+    const ui::RunScope running(*this, {btnCriarEnviar, btEncManifesto});
+    const dfe::EventSubmission sent =
+        runMdfeClosing(core_.component(), *path, core_.panel().emitente(QStringLiteral("CNPJ")));
+    QStringList lines{QString(), QStringLiteral("Encerramento MDFe")};
+    lines << dfe::eventAnswerLines(sent.answer);
+    if (!sent.keptFile.isEmpty()) lines << QStringLiteral("Arquivo: ") + sent.keptFile;
+    context_.dialogs.information(QString::fromUtf8(sent.call.answer));
+    appendResult(lines);
 }
 
 }  // namespace kq::fiscal

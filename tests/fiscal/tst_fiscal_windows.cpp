@@ -155,7 +155,7 @@ private Q_SLOTS:
         QTest::newRow("correction letter") << "N" << "CARTA DE COREÇÃO" << false
                                            << QStringList() << "CONSULTA STATUS" << "fCartaCorrecao.png";
         QTest::newRow("manifest") << "M" << "ENVIO MANIFESTO MDFE" << false
-                                  << QStringList{"btnCriarEnviar", "btEncManifesto"} << QString() << "fManMDFE.png";
+                                  << QStringList() << QString() << "fManMDFE.png";
         QTest::newRow("CT-e") << "C" << "MANIFESTO CTE (DESACORDO)" << true << QStringList() << "STATUS CTe"
                               << "fManCTe.png";
     }

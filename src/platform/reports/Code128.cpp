@@ -8,15 +8,16 @@
 
 namespace kq::reports {
 
-BarcodeBars code128(const QString& data) {
+namespace {
+
+BarcodeBars encoded(int symbology, const QString& data, const QByteArray& bytes) {
     std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     if (!symbol) throw Error(QStringLiteral("Código de barras: a biblioteca zint não iniciou."));
-    symbol->symbology = BARCODE_CODE128;
+    symbol->symbology = symbology;
     symbol->show_hrt = 0;
-    const QByteArray bytes = data.toLatin1();
-    const int encoded = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
+    const int status = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
                                         int(bytes.size()));
-    if (encoded >= ZINT_ERROR || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
+    if (status >= ZINT_ERROR || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
         throw Error(QStringLiteral("Código de barras de \"%1\" não pôde ser gerado: %2")
                         .arg(data, QString::fromLatin1(symbol->errtxt)));
     BarcodeBars result;
@@ -25,6 +26,12 @@ BarcodeBars code128(const QString& data) {
         result.bars << QRectF(rect->x, rect->y, rect->width, rect->height);
     return result;
 }
+
+}  // namespace
+
+BarcodeBars code128(const QString& data) { return encoded(BARCODE_CODE128, data, data.toLatin1()); }
+
+BarcodeBars qrCode(const QString& data) { return encoded(BARCODE_QRCODE, data, data.toUtf8()); }
 
 void paintBarcode(QPainter& painter, const QRectF& target, const BarcodeBars& barcode) {
     if (barcode.size.isEmpty()) return;

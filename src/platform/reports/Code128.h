@@ -9,8 +9,8 @@ class QPainter;
 
 namespace kq::reports {
 
-// The bars of a Code-128 symbol (a run of digits is encoded in subset C, two digits per character), in
-// module units from the symbol's top left, without the human-readable text.
+// The bars of a Code-128 symbol (a run of digits is encoded in subset C, two digits per character) or the dark
+// modules of a QR code, in module units from the symbol's top left, without the human-readable text.
 struct BarcodeBars {
     QList<QRectF> bars;
     QSizeF size;
@@ -18,6 +18,8 @@ struct BarcodeBars {
 
 // Encoded by the zint library. Throws kq::Error when zint refuses the data.
 BarcodeBars code128(const QString& data);
+// A QR code of the text (UTF-8), its modules as squares; encoded by zint, the same errors.
+BarcodeBars qrCode(const QString& data);
 
 // Paints the bars stretched over `target` in black.
 void paintBarcode(QPainter& painter, const QRectF& target, const BarcodeBars& barcode);

@@ -1,13 +1,8 @@
 #include "reports/EventPrint.h"
 
-#include "base/Error.h"
 #include "reports/Code128.h"
-#include "reports/ReportFont.h"
+#include "reports/PrintPage.h"
 
-#include <QBuffer>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <utility>
 
 namespace kq::reports {
@@ -17,30 +12,15 @@ namespace {
 constexpr double kLeftMm = 10;
 constexpr double kWidthMm = 190;
 
-// Draws the print top-down in millimetres; each block is a framed box with a caption.
+// The blocks of the print: each a framed box across the page with a caption.
 class EventPage {
 public:
-    EventPage(QPainter& painter, double unitsPerMm) : painter_(painter), units_(unitsPerMm) {}
+    explicit EventPage(PrintPage& page) : page_(page) {}
 
-    QRectF device(const QRectF& mm) const {
-        return {mm.x() * units_, mm.y() * units_, mm.width() * units_, mm.height() * units_};
-    }
     void text(const QRectF& mm, const QString& value, FontSpec font, int flags = Qt::AlignLeft | Qt::AlignVCenter) {
-        painter_.setFont(reportFont(font));
-        painter_.setPen(Qt::black);
-        painter_.drawText(device(mm), flags, value);
+        page_.text(mm, value, font, flags);
     }
-    // The height a wrapped text takes in a box of `widthMm`.
-    double wrappedHeight(const QString& value, FontSpec font, double widthMm) const {
-        painter_.setFont(reportFont(font));
-        const QRectF bounds = painter_.boundingRect(device(QRectF(0, 0, widthMm, 1000)), Qt::TextWordWrap, value);
-        return bounds.height() / units_;
-    }
-    void frame(double topMm, double heightMm) {
-        painter_.setPen(QPen(Qt::black, 0.25 * units_));
-        painter_.setBrush(Qt::NoBrush);
-        painter_.drawRect(device(QRectF(kLeftMm, topMm, kWidthMm, heightMm)));
-    }
+    void frame(double topMm, double heightMm) { page_.frame(QRectF(kLeftMm, topMm, kWidthMm, heightMm)); }
     // A framed block of caption and lines "LABEL: value"; answers the top of the next block.
     double block(double top, const QString& caption, const QList<std::pair<QString, QString>>& lines) {
         const double height = 6 + 5 * lines.size();
@@ -55,15 +35,14 @@ public:
     }
     // A framed block of wrapped text under a caption.
     double wrappedBlock(double top, const QString& caption, const QString& value, FontSpec font) {
-        const double textHeight = wrappedHeight(value, font, kWidthMm - 4);
+        const double textHeight = page_.wrappedHeight(value, font, kWidthMm - 4);
         frame(top, textHeight + 8);
         text(QRectF(kLeftMm + 2, top + 1, kWidthMm - 4, 4), caption, {7, true});
         text(QRectF(kLeftMm + 2, top + 6, kWidthMm - 4, textHeight + 1), value, font, Qt::AlignLeft | Qt::TextWordWrap);
         return top + textHeight + 10;
     }
 
-    QPainter& painter_;
-    double units_;
+    PrintPage& page_;
 };
 
 double paintHeader(EventPage& page, const EventPrintData& d) {
@@ -84,12 +63,12 @@ double paintKey(EventPage& page, double top, const EventPrintData& d) {
               {7, true});
     page.text(QRectF(kLeftMm, top + 5, kWidthMm, 6), groupedKey(d.key), {11, true}, Qt::AlignCenter);
     // Wide enough for a scanner: 0.3 mm per module or more.
-    paintBarcode(page.painter_, page.device(QRectF(kLeftMm + 25, top + 13, kWidthMm - 50, 15)), code128(d.key));
+    paintBarcode(page.page_.painter(), page.page_.device(QRectF(kLeftMm + 25, top + 13, kWidthMm - 50, 15)), code128(d.key));
     return top + 32;
 }
 
-void paint(QPainter& painter, double unitsPerMm, const EventPrintData& d) {
-    EventPage page(painter, unitsPerMm);
+void paint(PrintPage& sheet, const EventPrintData& d) {
+    EventPage page(sheet);
     double top = paintHeader(page, d);
     top = page.block(top, QStringLiteral("EMITENTE"),
                      {{QStringLiteral("Razão social"), d.issuerName}, {QStringLiteral("CNPJ"), d.issuerCnpj}});
@@ -106,35 +85,14 @@ void paint(QPainter& painter, double unitsPerMm, const EventPrintData& d) {
     page.wrappedBlock(top, QStringLiteral("CONDIÇÕES DE USO"), d.conditions, {8});
 }
 
-void writeTo(const EventPrintData& data, QIODevice& device) {
-    QPdfWriter writer(&device);
-    writer.setTitle(data.title);
-    writer.setCreator(QStringLiteral("KQ Ferramentas"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Millimeter));
-    writer.setResolution(600);
-    QPainter painter;
-    if (!painter.begin(&writer)) throw Error(QStringLiteral("Impressão do evento: não foi possível começar o PDF."));
-    paint(painter, writer.resolution() / 25.4, data);
-    painter.end();
-}
-
 }  // namespace
 
 QByteArray renderEventPrint(const EventPrintData& data) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    writeTo(data, buffer);
-    return bytes;
+    return renderA4Pdf(data.title, [&](PrintPage& page) { paint(page, data); });
 }
 
 void writeEventPrintFile(const EventPrintData& data, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(path, file.errorString()));
-    writeTo(data, file);
-    if (!file.commit()) throw Error(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(path, file.errorString()));
+    writeA4PdfFile(path, data.title, [&](PrintPage& page) { paint(page, data); });
 }
 
 QString eventPrintFileName(const QString& key, int sequence) {
