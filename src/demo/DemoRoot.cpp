@@ -4,6 +4,7 @@
 #include "demo/DemoBem.h"
 #include "demo/DemoDbf.h"
 #include "demo/DemoFirebird.h"
+#include "demo/DemoMigration.h"
 #include "demo/DemoNfceFiles.h"
 #include "demo/DemoSped.h"
 #include "settings/AppSettings.h"
@@ -39,6 +40,8 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
         writeNfceDatabase(database);
         report << QStringLiteral("created %1").arg(database);
     }
+
+    report << writeMigrationDatabases(driveRoot, options.ifMissing);
 
     const QString xmlFolder = demoNfceFolder(driveRoot);
     if (QFileInfo::exists(xmlFolder) && options.ifMissing) {

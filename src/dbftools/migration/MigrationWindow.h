@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dbftools/migration/MigrationRun.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kq::ui {
+struct ToolContext;
+}
+
+namespace kq::migration {
+
+// What the migration windows share: a borderless window with its title panel, upper-case path fields, the
+// run button ("Button1") and "FECHAR" ("Button2"), and a run that holds the window while it goes.
+class MigrationWindow : public QDialog {
+    Q_OBJECT
+protected:
+    MigrationWindow(ui::ToolContext& context, QWidget* parent, const QString& title);
+
+    // An upper-case field under `caption`, holding `initial`.
+    QLineEdit* addField(const QString& objectName, const QString& caption, const QString& initial = {});
+    // Adds the run button with `caption` and "FECHAR", which closes the window; answers the run button.
+    QPushButton* addButtons(const QString& caption);
+    // Runs `run` with the buttons held and the window kept painted between records.
+    void runHeld(const std::function<void()>& run);
+    // Refused records are shown one message each, as they come.
+    MigrationEvents events() const;
+
+    ui::ToolContext& context_;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+private:
+    QVBoxLayout* column_ = nullptr;
+};
+
+}  // namespace kq::migration
