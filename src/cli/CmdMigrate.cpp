@@ -1,0 +1,62 @@
+// kqcli migrate hx | migrate tirk | export quenvel: the migrations of the migration windows without a window.
+// Each prints a line on standard output for every record written or refused, and the closing message on
+// standard error.
+#include "Command.h"
+#include "ConnectionArgs.h"
+
+#include "base/Error.h"
+#include "dbftools/migration/HxMigration.h"
+
+namespace kq::cli {
+namespace {
+
+constexpr QLatin1String kDbf("--dbf");
+constexpr QLatin1String kFdb("--fdb");
+
+std::unique_ptr<sql::Connection> openFolder(const QString& folder) {
+    ConnectionArgs target;
+    target.engine = ConnectionArgs::Engine::Dbf;
+    target.target = folder;
+    return openConnection(target);
+}
+
+std::unique_ptr<sql::Connection> openDatabase(const Arguments& args) {
+    ConnectionArgs target = connectionArgs(args);
+    target.engine = ConnectionArgs::Engine::Firebird;
+    target.target = args.value(kFdb);
+    return openConnection(target);
+}
+
+migration::MigrationEvents printing() {
+    return {.written = [](const QString& line) { out() << "gravado: " << line << "\n"; },
+            .refused = [](const QString& message) { out() << "recusado: " << QString(message).replace(u'\r', u' ') << "\n"; },
+            .pump = {}};
+}
+
+int finished(const QString& closing) {
+    out().flush();
+    err() << closing << "\n";
+    return 0;
+}
+
+int runHx(const Arguments& args) {
+    const auto dbf = openFolder(args.value(kDbf));
+    const auto fdb = openDatabase(args);
+    migration::hx::migrate(*dbf, *fdb, printing());
+    return finished(migration::kImportDone);
+}
+
+Option folderOption(const QString& name) {
+    return {.name = name, .valueName = QStringLiteral("FOLDER"), .type = ValueType::Folder, .required = true};
+}
+
+Syntax withDatabase(const QString& command) {
+    Syntax syntax{.command = command, .options = {folderOption(kDbf)}};
+    syntax.options += databaseOptions(Databases::FirebirdOnly);
+    return syntax;
+}
+
+const CommandRegistration hx({.syntax = withDatabase(QStringLiteral("migrate hx")), .run = &runHx});
+
+}  // namespace
+}  // namespace kq::cli
