@@ -6,6 +6,7 @@
 
 #include "base/Error.h"
 #include "dbftools/migration/HxMigration.h"
+#include "dbftools/migration/TirkUpdate.h"
 
 namespace kq::cli {
 namespace {
@@ -46,6 +47,13 @@ int runHx(const Arguments& args) {
     return finished(migration::kImportDone);
 }
 
+int runTirk(const Arguments& args) {
+    const auto suite = openFolder(args.value(kDbf));
+    const auto tirk = openFolder(args.value(QStringLiteral("--from")));
+    migration::tirk::update(*suite, *tirk, printing());
+    return finished(migration::tirk::kDone);
+}
+
 Option folderOption(const QString& name) {
     return {.name = name, .valueName = QStringLiteral("FOLDER"), .type = ValueType::Folder, .required = true};
 }
@@ -56,6 +64,9 @@ Syntax withDatabase(const QString& command) {
     return syntax;
 }
 
+const CommandRegistration tirk({.syntax = {.command = QStringLiteral("migrate tirk"),
+                                            .options = {folderOption(kDbf), folderOption(QStringLiteral("--from"))}},
+                                 .run = &runTirk});
 const CommandRegistration hx({.syntax = withDatabase(QStringLiteral("migrate hx")), .run = &runHx});
 
 }  // namespace

@@ -1,13 +1,7 @@
 #include "dbftools/migration/HxRules.h"
 
-#include "base/CodePadding.h"
 
 namespace kq::migration::hx {
-
-QString productCode(qint64 number) {
-    const QString digits = QString::number(number);
-    return text::fGeraEspacoCodigo(digits, 13, QStringLiteral(" ")) + digits;
-}
 
 QString personCode(qint64 counter) {
     return QString::number(counter).rightJustified(5, u'0');

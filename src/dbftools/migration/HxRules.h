@@ -6,8 +6,6 @@
 // How the HX system's values become the suite's: codes, tax numbers, remarks, units and addresses.
 namespace kq::migration::hx {
 
-// The product code: the HX number right-aligned with blanks in 13 characters (42 -> 11 blanks and "42").
-QString productCode(qint64 number);
 // A person's code: the counter right-aligned with zeros in five characters; a longer number stays whole.
 QString personCode(qint64 counter);
 // The unit as read, "SV" (blanks around ignored) becoming "SC".

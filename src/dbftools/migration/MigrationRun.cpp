@@ -1,5 +1,6 @@
 #include "dbftools/migration/MigrationRun.h"
 
+#include "base/CodePadding.h"
 #include "dbf/FolderConnection.h"
 #include "firebird/FbConnection.h"
 #include "settings/AppSettings.h"
@@ -51,6 +52,11 @@ std::unique_ptr<sql::Connection> openFirebirdDatabase(const QString& host, const
     } catch (const Error& e) {
         throw ConnectionFailure(kFdbConnectionError, e.message());
     }
+}
+
+QString productCode(qint64 number) {
+    const QString digits = QString::number(number);
+    return text::fGeraEspacoCodigo(digits, 13, QStringLiteral(" ")) + digits;
 }
 
 void insertRow(sql::Connection& connection, const QString& table, const RowValues& row) {

@@ -54,6 +54,9 @@ std::unique_ptr<sql::Connection> openDbfFolder(const QString& folder, const sett
 std::unique_ptr<sql::Connection> openFirebirdDatabase(const QString& host, const QString& file,
                                                       const settings::IniFile& ini);
 
+// The suite's product code: the number right-aligned with blanks in 13 characters (42 -> 11 blanks and "42").
+QString productCode(qint64 number);
+
 // A row to insert: column names with their values, in the statement's order.
 using RowValues = std::vector<std::pair<QString, sql::Value>>;
 

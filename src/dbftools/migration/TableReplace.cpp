@@ -9,15 +9,21 @@ QString tableUnchangedNote(const QString& table) {
     return QStringLiteral("Nenhuma alteração foi gravada na tabela %1.").arg(table);
 }
 
-void replaceTable(sql::Connection& connection, const QString& table, const std::function<void()>& fill) {
+void changeInOneTransaction(sql::Connection& connection, const QString& table, const std::function<void()>& work) {
     try {
         sql::Transaction transaction(connection);
-        connection.execute(QStringLiteral("DELETE FROM %1").arg(table), {});
-        fill();
+        work();
         transaction.commit();
     } catch (const Error& e) {
         throw Error(e.message() + u'\r' + tableUnchangedNote(table));
     }
+}
+
+void replaceTable(sql::Connection& connection, const QString& table, const std::function<void()>& fill) {
+    changeInOneTransaction(connection, table, [&] {
+        connection.execute(QStringLiteral("DELETE FROM %1").arg(table), {});
+        fill();
+    });
 }
 
 bool writeRecord(sql::Connection& connection, const std::function<void()>& write,

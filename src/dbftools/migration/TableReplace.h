@@ -12,6 +12,10 @@ namespace kq::migration {
 // "Nenhuma alteração foi gravada na tabela X.": how a failed replace ends its message.
 QString tableUnchangedNote(const QString& table);
 
+// Runs `work` on `table` inside one transaction of `connection`, committed when `work` returns. When anything
+// fails the transaction is rolled back and kq::Error is thrown with the cause and tableUnchangedNote.
+void changeInOneTransaction(sql::Connection& connection, const QString& table, const std::function<void()>& work);
+
 // Empties `table` and runs `fill` inside one transaction of `connection`, committed when `fill` returns. When
 // anything fails the transaction is rolled back and kq::Error is thrown with the cause and tableUnchangedNote.
 void replaceTable(sql::Connection& connection, const QString& table, const std::function<void()>& fill);

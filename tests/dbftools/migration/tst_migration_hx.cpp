@@ -120,7 +120,7 @@ private Q_SLOTS:
         QFETCH(qint64, number);
         QFETCH(QString, product);
         QFETCH(QString, person);
-        QCOMPARE(hx::productCode(number), product);
+        QCOMPARE(kq::migration::productCode(number), product);
         QCOMPARE(hx::personCode(number), person);
     }
 
