@@ -6,7 +6,10 @@
 
 #include "base/Error.h"
 #include "dbftools/migration/HxMigration.h"
+#include "dbftools/migration/QuenvelExport.h"
 #include "dbftools/migration/TirkUpdate.h"
+
+#include <functional>
 
 namespace kq::cli {
 namespace {
@@ -34,23 +37,42 @@ migration::MigrationEvents printing() {
             .pump = {}};
 }
 
+// Runs `migrate`; its messages, written for a message box, get line breaks for a terminal.
+void withLineBreaks(const std::function<void()>& migrate) {
+    try {
+        migrate();
+    } catch (const Error& e) {
+        throw Error(QString(e.message()).replace(u'\r', u'\n'));
+    }
+}
+
 int finished(const QString& closing) {
     out().flush();
     err() << closing << "\n";
     return 0;
 }
 
-int runHx(const Arguments& args) {
+// A migration between the DBF folder and the Firebird database of the arguments.
+int runOnDatabases(const Arguments& args,
+                   void (*migrate)(sql::Connection&, sql::Connection&, const migration::MigrationEvents&)) {
     const auto dbf = openFolder(args.value(kDbf));
     const auto fdb = openDatabase(args);
-    migration::hx::migrate(*dbf, *fdb, printing());
+    withLineBreaks([&] { migrate(*dbf, *fdb, printing()); });
     return finished(migration::kImportDone);
+}
+
+int runHx(const Arguments& args) {
+    return runOnDatabases(args, &migration::hx::migrate);
+}
+
+int runQuenvel(const Arguments& args) {
+    return runOnDatabases(args, &migration::quenvel::exportAll);
 }
 
 int runTirk(const Arguments& args) {
     const auto suite = openFolder(args.value(kDbf));
     const auto tirk = openFolder(args.value(QStringLiteral("--from")));
-    migration::tirk::update(*suite, *tirk, printing());
+    withLineBreaks([&] { migration::tirk::update(*suite, *tirk, printing()); });
     return finished(migration::tirk::kDone);
 }
 
@@ -68,6 +90,7 @@ const CommandRegistration tirk({.syntax = {.command = QStringLiteral("migrate ti
                                             .options = {folderOption(kDbf), folderOption(QStringLiteral("--from"))}},
                                  .run = &runTirk});
 const CommandRegistration hx({.syntax = withDatabase(QStringLiteral("migrate hx")), .run = &runHx});
+const CommandRegistration quenvel({.syntax = withDatabase(QStringLiteral("export quenvel")), .run = &runQuenvel});
 
 }  // namespace
 }  // namespace kq::cli

@@ -32,6 +32,13 @@ private:
     QString cause_;
 };
 
+// An error that stops a run with a message complete in itself: what it changed is undone, and the message is
+// shown as it is.
+class RunStopped : public Error {
+public:
+    using Error::Error;
+};
+
 // What a run tells as it goes: a line for each record written, the message of each record refused (the run
 // goes on), and a call between records that keeps a window painted. Any of them may be left empty.
 struct MigrationEvents {

@@ -8,6 +8,7 @@
 #include "ui/UpperLineEdit.h"
 #include "ui/WindowFrame.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,6 +37,36 @@ QPushButton* MigrationWindow::addButtons(const QString& caption) {
 void MigrationWindow::runHeld(const std::function<void()>& run) {
     const ui::RunScope running(*this, {Button1, Button2});
     run();
+}
+
+void MigrationWindow::addDatabaseFields(const QString& dbfFolder, const QString& fdbFile, DatabaseRun run) {
+    databaseRun_ = std::move(run);
+    edCamDBF = addField(QStringLiteral("edCamDBF"), QStringLiteral("CAMINHO DBF"), dbfFolder);
+    edCamFDB = addField(QStringLiteral("edCamFDB"), QStringLiteral("CAMINHO FDB"), fdbFile);
+    edServFDB = addField(QStringLiteral("edServFDB"), QStringLiteral("SERVIDOR FDB"), QStringLiteral("LOCALHOST"));
+    ui::connectGuarded(addButtons(QStringLiteral("IMPORTAR DADOS")), &QPushButton::clicked, this, context_.dialogs,
+                       [this] { Button1Click(); });
+}
+
+void MigrationWindow::Button1Click() {
+    runHeld([this] {
+        std::unique_ptr<sql::Connection> dbf;
+        std::unique_ptr<sql::Connection> fdb;
+        try {
+            dbf = openDbfFolder(edCamDBF->text(), context_.settings);
+            fdb = openFirebirdDatabase(edServFDB->text(), edCamFDB->text(), context_.settings);
+        } catch (const ConnectionFailure& failure) {
+            context_.dialogs.information(failure.message());
+            return;
+        }
+        try {
+            databaseRun_(*dbf, *fdb, events());
+        } catch (const RunStopped& stopped) {
+            context_.dialogs.information(stopped.message());
+            return;
+        }
+        context_.dialogs.information(kImportDone);
+    });
 }
 
 MigrationEvents MigrationWindow::events() const {

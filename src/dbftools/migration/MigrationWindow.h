@@ -30,12 +30,26 @@ protected:
     // Refused records are shown one message each, as they come.
     MigrationEvents events() const;
 
+    // A migration between a DBF folder and a Firebird database.
+    using DatabaseRun = std::function<void(sql::Connection& dbf, sql::Connection& fdb, const MigrationEvents&)>;
+    // The fields edCamDBF, edCamFDB and edServFDB ("LOCALHOST"), then the buttons with "IMPORTAR DADOS", which
+    // opens both connections and runs `run`.
+    void addDatabaseFields(const QString& dbfFolder, const QString& fdbFile, DatabaseRun run);
+
     ui::ToolContext& context_;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+    QLineEdit* edCamDBF = nullptr;
+    QLineEdit* edCamFDB = nullptr;
+    QLineEdit* edServFDB = nullptr;
 
 private:
+    // "IMPORTAR DADOS": both connections opened (a failure shows its message and ends the run), the run, then
+    // "IMPORTAÇÃO FINALIZADA".
+    void Button1Click();
+
     QVBoxLayout* column_ = nullptr;
+    DatabaseRun databaseRun_;
 };
 
 }  // namespace kq::migration

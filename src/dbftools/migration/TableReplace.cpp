@@ -1,6 +1,6 @@
 #include "dbftools/migration/TableReplace.h"
 
-#include "base/Error.h"
+#include "dbftools/migration/MigrationRun.h"
 #include "sql/Connection.h"
 
 namespace kq::migration {
@@ -14,6 +14,8 @@ void changeInOneTransaction(sql::Connection& connection, const QString& table, c
         sql::Transaction transaction(connection);
         work();
         transaction.commit();
+    } catch (const RunStopped&) {
+        throw;
     } catch (const Error& e) {
         throw Error(e.message() + u'\r' + tableUnchangedNote(table));
     }

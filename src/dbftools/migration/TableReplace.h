@@ -13,7 +13,8 @@ namespace kq::migration {
 QString tableUnchangedNote(const QString& table);
 
 // Runs `work` on `table` inside one transaction of `connection`, committed when `work` returns. When anything
-// fails the transaction is rolled back and kq::Error is thrown with the cause and tableUnchangedNote.
+// fails the transaction is rolled back and kq::Error is thrown with the cause and tableUnchangedNote (a
+// RunStopped goes on as it is).
 void changeInOneTransaction(sql::Connection& connection, const QString& table, const std::function<void()>& work);
 
 // Empties `table` and runs `fill` inside one transaction of `connection`, committed when `fill` returns. When

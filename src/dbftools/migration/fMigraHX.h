@@ -9,13 +9,6 @@ class TfrmMigraHX : public MigrationWindow {
     Q_OBJECT
 public:
     TfrmMigraHX(ui::ToolContext& context, QWidget* parent = nullptr);
-
-private:
-    void Button1Click();  // "IMPORTAR DADOS"
-
-    QLineEdit* edCamDBF = nullptr;
-    QLineEdit* edCamFDB = nullptr;
-    QLineEdit* edServFDB = nullptr;
 };
 
 }  // namespace kq::migration

@@ -13,8 +13,6 @@ public:
 
 private:
     void Button1Click();  // "ATUALIZAR"
-
-    QLineEdit* edCamDBF = nullptr;
 };
 
 }  // namespace kq::migration
