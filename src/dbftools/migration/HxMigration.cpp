@@ -139,7 +139,7 @@ void migrateProducts(sql::Connection& dbf, sql::Connection& fdb, const Migration
         for (items.open(); !items.eof(); items.next()) {
             const RowValues row = productRow(items);
             insertRow(dbf, QStringLiteral("itens"), row);
-            events.wrote(QStringLiteral("itens %1 %2").arg(row.front().second.toText(), items.text(QStringLiteral("DS_ITEM"))));
+            events.wrote(QStringLiteral("itens %1 %2").arg(row.front().second.toText().trimmed(), items.text(QStringLiteral("DS_ITEM"))));
             events.step();
         }
     });

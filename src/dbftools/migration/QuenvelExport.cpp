@@ -88,7 +88,7 @@ RowValues customerRow(const sql::Query& customer, const QString& code) {
                            {QStringLiteral("OBS1"), remark.at(0)},
                            {QStringLiteral("OBS2"), remark.at(1)},
                            {QStringLiteral("OBS3"), remark.at(2)},
-                           {QStringLiteral("COD_MUNICIPIO_IBGE"), std::int64_t(cityCode(trimmed(customer, QStringLiteral("codmu"))))},
+                           {QStringLiteral("COD_MUNICIPIO_IBGE"), cityCode(trimmed(customer, QStringLiteral("codmu")))},
                            {QStringLiteral("IBGE"), QString()},
                            {QStringLiteral("CPAIS"), QStringLiteral("1058")},
                            {QStringLiteral("DPAIS"), QStringLiteral("BRASIL")},
@@ -131,9 +131,9 @@ QStringList remarkPieces(const QString& obs) {
     return {piece(obs, 0, 80), piece(obs, 80, 80), piece(obs, 160, 80)};
 }
 
-qint64 cityCode(const QString& codmu) {
+std::int64_t cityCode(const QString& codmu) {
     bool whole = false;
-    const qint64 code = codmu.trimmed().toLongLong(&whole);
+    const std::int64_t code = codmu.trimmed().toLongLong(&whole);
     return whole ? code : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "dbftools/migration/MigrationRun.h"
 
 #include <QStringList>
+#include <cstdint>
 
 // The suite's products (itens) and customers (ARQCLIC) copied into a QUENVEL database: its products c000025
 // and customers c000007, whose codes come from the code sequences of c000000.
@@ -28,7 +29,7 @@ QString unit(const QString& unita);
 // Characters 1 to 80, 81 to 160 and 161 to 240 of the remark.
 QStringList remarkPieces(const QString& obs);
 // The IBGE city code as an integer; 0 for a text that is no whole number.
-qint64 cityCode(const QString& codmu);
+std::int64_t cityCode(const QString& codmu);
 
 // Empties c000025 and copies the suite's products in code order, in one transaction with a savepoint per
 // product: a product whose insert fails is refused, its code given back, and the others stay. A missing
