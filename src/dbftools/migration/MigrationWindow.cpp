@@ -50,10 +50,10 @@ void MigrationWindow::addDatabaseFields(const QString& dbfFolder, const QString&
 
 void MigrationWindow::Button1Click() {
     runHeld([this] {
-        std::unique_ptr<sql::Connection> dbf;
+        const std::unique_ptr<sql::Connection> dbf = openFolder(kDbfConnectionError);
+        if (!dbf) return;
         std::unique_ptr<sql::Connection> fdb;
         try {
-            dbf = openDbfFolder(edCamDBF->text(), context_.settings);
             fdb = openFirebirdDatabase(edServFDB->text(), edCamFDB->text(), context_.settings);
         } catch (const ConnectionFailure& failure) {
             context_.dialogs.information(failure.message());
@@ -67,6 +67,17 @@ void MigrationWindow::Button1Click() {
         }
         context_.dialogs.information(kImportDone);
     });
+}
+
+std::unique_ptr<sql::Connection> MigrationWindow::openFolder(const QString& failureMessage) {
+    try {
+        auto folder = openDbfFolder(edCamDBF->text(), context_.settings, failureMessage);
+        if (const QString notice = folder->openNotice(); !notice.isEmpty()) context_.dialogs.information(notice);
+        return folder;
+    } catch (const ConnectionFailure& failure) {
+        context_.dialogs.information(failure.message());
+        return nullptr;
+    }
 }
 
 MigrationEvents MigrationWindow::events() const {

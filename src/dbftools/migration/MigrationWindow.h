@@ -27,6 +27,9 @@ protected:
     QPushButton* addButtons(const QString& caption);
     // Runs `run` with the buttons held and the window kept painted between records.
     void runHeld(const std::function<void()>& run);
+    // The DBF folder of edCamDBF, or nothing when it cannot be opened (`failureMessage` shown). Work a program
+    // left unfinished in the folder, which opening it undid, is told first.
+    std::unique_ptr<sql::Connection> openFolder(const QString& failureMessage);
     // Refused records are shown one message each, as they come.
     MigrationEvents events() const;
 

@@ -20,13 +20,8 @@ TfrmMigraTirk::TfrmMigraTirk(ui::ToolContext& context, QWidget* parent)
 
 void TfrmMigraTirk::Button1Click() {
     runHeld([this] {
-        std::unique_ptr<sql::Connection> tirk;
-        try {
-            tirk = openDbfFolder(edCamDBF->text(), context_.settings, tirk::kConnectionError);
-        } catch (const ConnectionFailure& failure) {
-            context_.dialogs.information(failure.message());
-            return;
-        }
+        const std::unique_ptr<sql::Connection> tirk = openFolder(tirk::kConnectionError);
+        if (!tirk) return;
         tirk::update(context_.adConexao, *tirk, events());
         context_.dialogs.information(tirk::kDone);
     });
