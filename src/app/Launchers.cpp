@@ -2,6 +2,9 @@
 
 #include "consoles/fConsoleDBF.h"
 #include "consoles/fConsoleFDB.h"
+#include "dbftools/migration/fMigraHX.h"
+#include "dbftools/migration/fMigraQuenvelNovo.h"
+#include "dbftools/migration/fMigraTirk.h"
 #include "dbftools/protocol/fCorProtoNFeDBF.h"
 #include "dbftools/returninvoice/fNFDevolucao.h"
 #include "fiscal/fCartaCorrecao.h"
@@ -120,9 +123,11 @@ std::vector<ButtonSpec> buildTable() {
         builtin(Support, 9, 3, "spConfAcessoDBF", QStringLiteral("CONF. ACESSO DBF")),
 
         // The migration panel, from the top.
-        tool(Migration, 1, 1, "spMigraHX", QStringLiteral("HX"), LaunchKind::Migration),
-        tool(Migration, 2, 1, "spMigraTirk", QStringLiteral("TIRK [NFCE]"), LaunchKind::Migration),
-        tool(Migration, 3, 1, "spMigraQuenvelNovo", QStringLiteral("SISTEMA QUENVEL - NOVO"), LaunchKind::Migration),
+        opens(tool(Migration, 1, 1, "spMigraHX", QStringLiteral("HX"), LaunchKind::Migration), window<migration::TfrmMigraHX>()),
+        opens(tool(Migration, 2, 1, "spMigraTirk", QStringLiteral("TIRK [NFCE]"), LaunchKind::Migration),
+              window<migration::TfrmMigraTirk>()),
+        opens(tool(Migration, 3, 1, "spMigraQuenvelNovo", QStringLiteral("SISTEMA QUENVEL - NOVO"), LaunchKind::Migration),
+              window<migration::TfrmMigraQuenvelNovo>()),
         builtin(Migration, 20, 1, "spCancMigra", QStringLiteral("NÃO MIGRAR DADOS")),
     };
     return table;

@@ -4,6 +4,7 @@
 #include "demo/DemoBem.h"
 #include "demo/DemoDbf.h"
 #include "demo/DemoFirebird.h"
+#include "demo/DemoMigration.h"
 #include "demo/DemoNfceFiles.h"
 #include "demo/DemoProtocol.h"
 #include "demo/DemoReturnInvoice.h"
@@ -43,6 +44,8 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
         writeNfceDatabase(database);
         report << QStringLiteral("Criado: %1").arg(database);
     }
+
+    report << writeMigrationDatabases(driveRoot, options.ifMissing);
 
     const QString xmlFolder = demoNfceFolder(driveRoot);
     if (QFileInfo::exists(xmlFolder) && options.ifMissing) {
