@@ -25,7 +25,9 @@ ZipPackage::ZipPackage(QByteArray bytes) : bytes_(std::move(bytes)) {
         archive_ = std::make_unique<orcus::zip_archive>(stream_.get());
         archive_->load();
     } catch (const std::exception& e) {
-        throw Error(QStringLiteral("O pacote zip não pôde ser lido: %1").arg(QString::fromUtf8(e.what())));
+        const QString reason = QString::fromUtf8(e.what()).trimmed();
+        throw Error(reason.isEmpty() ? QStringLiteral("O pacote zip está incompleto ou corrompido.")
+                                     : QStringLiteral("O pacote zip não pôde ser lido: %1").arg(reason));
     }
 }
 
