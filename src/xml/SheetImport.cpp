@@ -59,13 +59,13 @@ SheetImportResult importCountries(sql::Connection& connection, const sheets::Gri
 SheetImportResult importCosts(sql::Connection& connection, const sheets::Grid& grid, const QDate& today,
                               const SheetImportHooks& hooks) {
     SheetImportResult result;
+    OperationNumbering numbering(connection);
     for (int row = 1; row < grid.rowCount(); ++row) {
         if (grid.at(row, 0).isEmpty()) continue;
         try {
             sql::Params values = costValues(grid, row, today);
             values.set(QStringLiteral("V_OPER"), 0);
-            const std::int64_t operation =
-                insertWithNextOperation(connection, values, insertStatement(QStringLiteral("PLNCUSTO"), values));
+            const std::int64_t operation = numbering.insert(values, insertStatement(QStringLiteral("PLNCUSTO"), values));
             values.set(QStringLiteral("V_OPER"), operation);
             report(hooks, result, {row, true, valuesText(values)});
         } catch (const CellConversionError& e) {
