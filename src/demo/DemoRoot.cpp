@@ -5,6 +5,7 @@
 #include "demo/DemoDbf.h"
 #include "demo/DemoFirebird.h"
 #include "demo/DemoNfceFiles.h"
+#include "demo/DemoSheets.h"
 #include "demo/DemoSped.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
@@ -31,6 +32,7 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
     report << QStringLiteral("DBF tables: %1").arg(QDir(driveRoot).filePath(QStringLiteral("KQ")));
     writeDemoSped(driveRoot, options.settingsFile);
     copyBemWorkTable(driveRoot, options.settingsFile);
+    writeDemoSheets(driveRoot);
 
     const QString database = nfceDatabaseFile(driveRoot);
     if (QFileInfo::exists(database) && options.ifMissing) {
