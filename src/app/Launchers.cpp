@@ -25,6 +25,8 @@
 #include "xml/fImpXmlNFe_NFCE.h"
 #include "xml/fUnificXml.h"
 #include "xml/fVerifXmlNFe_NFCE.h"
+#include "xml/fXlsPaise.h"
+#include "xml/fXlsPlnCusto.h"
 
 namespace kq::app {
 
@@ -100,10 +102,10 @@ std::vector<ButtonSpec> buildTable() {
         opens(tool(Support, 1, 3, "spConsoleFDB", QStringLiteral("CONSOLE FDB"), LaunchKind::Guarded),
               window<consoles::TfrmConsoleFDB>()),
         builtin(Support, 2, 1, "spMigra", QStringLiteral("MIGRA SISTEMAS")),
-        tool(Support, 2, 2, "spXlsPaises", QStringLiteral("XLS P/ PAISES.DBF")),
+        opens(tool(Support, 2, 2, "spXlsPaises", QStringLiteral("XLS P/ PAISES.DBF")), window<xml::TfrmXlsPaise>()),
         runs(tool(Support, 2, 3, "spverifProdDupli", QStringLiteral("VERIF. PRODUTOS DUP.")),
              &maintenance::pExcluiProdDuplicados),
-        tool(Support, 3, 1, "spCMImpXls", QStringLiteral("CM - IMPORTAR XLS")),
+        opens(tool(Support, 3, 1, "spCMImpXls", QStringLiteral("CM - IMPORTAR XLS")), window<xml::TfrmXlsPlnCusto>()),
         opens(tool(Support, 3, 2, "spImpXML", QStringLiteral("IMP. XML NFCE")), window<xml::TfrmImpXmlNFe_NFCE>()),
         opens(tool(Support, 3, 3, "spUnficXml", QStringLiteral("UNIF. XML UNICA PASTA")), window<xml::TfrmUnificXml>()),
         opens(tool(Support, 4, 1, "SpeedButton44", QStringLiteral("FILANCA NÃO GERADOS")),

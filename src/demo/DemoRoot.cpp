@@ -8,6 +8,7 @@
 #include "demo/DemoNfceFiles.h"
 #include "demo/DemoProtocol.h"
 #include "demo/DemoReturnInvoice.h"
+#include "demo/DemoSheets.h"
 #include "demo/DemoSped.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
@@ -36,6 +37,7 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
     writeDemoSped(driveRoot, options.settingsFile);
     copyBemWorkTable(driveRoot, options.settingsFile);
     report << QStringLiteral("Arquivos NF-e para a correção de protocolo: %1").arg(writeDemoProtocolFiles(driveRoot));
+    writeDemoSheets(driveRoot);
 
     const QString database = nfceDatabaseFile(driveRoot);
     if (QFileInfo::exists(database) && options.ifMissing) {

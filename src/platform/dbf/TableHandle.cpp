@@ -94,7 +94,8 @@ void TableHandle::indexKeysAfter(const IndexKeys& before, quint32 recordNumber, 
     const FileStamp now = table().stamp();
     for (auto it = indexes_.begin(); it != indexes_.end();) {
         const auto known = before.before.find(it->first);
-        if (known == before.before.end() || !record) {
+        // Another program wrote the file while this statement waited for its locks: rebuild from the file.
+        if (known == before.before.end() || !record || !(it->second->stamp() == now)) {
             it = indexes_.erase(it);
             continue;
         }
