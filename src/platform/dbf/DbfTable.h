@@ -83,6 +83,8 @@ public:
     bool wasWritten() const { return written_; }
     // Index files (.CDX .NTX .MDX .IDX) of the same name beside the table.
     bool hasIndexFiles() const { return siblings_.hasIndexFiles; }
+    // Takes the table for this open alone (for rebuilding its indexes); false while another program has it open.
+    bool tryExclusiveUse() { return file_.tryExclusiveOpen(); }
 
 private:
     void requireWritable();
