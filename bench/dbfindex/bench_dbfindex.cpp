@@ -1,9 +1,13 @@
 // Benchmark of the index layer:
-//   bench_dbfindex FOLDER [--appends N] [--keys N] [--seeks N]
+//   bench_dbfindex FOLDER [--appends N] [--keys N] [--seeks N] [--rows N]
 // 1. N appends to a table in statements of 1,000 records, without an index and then with a CDX of three tags
-//    kept on every append; prints both times and their ratio.
-// 2. A CDX tag and an NTX file of N keys; prints the time per seek of random keys, the file opened afresh.
+//    that the table keeps on every append; prints both times and their ratio.
+// 2. A CDX tag and an NTX file of N keys built from sorted keys; prints the build time and the time per seek of
+//    random keys, the file opened afresh.
+// 3. A table of N rows queried by code through SQL: with a CDX tag on the code (a seek) and without one (the
+//    engine's hash index, built on first use); prints the first query and the mean of the following ones.
 #include "base/Error.h"
+#include "dbf/FolderConnection.h"
 #include "dbf/TableCreator.h"
 #include "dbf/index/CdxFile.h"
 #include "dbf/index/IndexMaintainer.h"
@@ -49,14 +53,8 @@ double appendRecords(const QString& path, int count, bool indexed) {
                  {QStringLiteral("VALOR"), 'N', 12, 2}, {QStringLiteral("DATA"), 'D'}},
                 0x03);
     DbfTable table(path, QStringLiteral("ITENS"), {});
-    const QString cdxPath = QString(path).replace(QLatin1String(".DBF"), QLatin1String(".CDX"));
-    std::unique_ptr<CdxFile> cdx;
-    std::unique_ptr<IndexMaintainer> maintainer;
-    if (indexed) {
-        createCdx(table, cdxPath, threeTags());
-        cdx = std::make_unique<CdxFile>(cdxPath);
-        maintainer = std::make_unique<IndexMaintainer>(*cdx, table);
-    }
+    // The index exists before the first write, so the table keeps it on every append.
+    if (indexed) createCdx(table, QString(path).replace(QLatin1String(".DBF"), QLatin1String(".CDX")), threeTags());
     auto* random = QRandomGenerator::global();
     return timed([&] {
         for (int i = 1; i <= count; ++i) {
@@ -65,14 +63,50 @@ double appendRecords(const QString& path, int count, bool indexed) {
             table.encode(1, QStringLiteral("Produto %1").arg(random->bounded(100000)), image, true);
             table.encode(2, Decimal::fromInt(random->bounded(100000)), image, true);
             table.encode(3, QDate(2024, 1, 1).addDays(random->bounded(365)), image, true);
-            const quint32 recno = table.append(image);
-            if (maintainer) maintainer->appended(recno, image);
-            if (i % 1000 == 0 || i == count) {
-                table.finish(true);
-                if (maintainer) maintainer->flush();
-            }
+            table.append(image);
+            if (i % 1000 == 0 || i == count) table.finish(true);
         }
     });
+}
+
+QString codeOf(int i) { return QStringLiteral("%1").arg(i * 7919 % 10000019, 13); }
+
+// A table of `rows` products with distinct codes in `folder`; with `indexed`, a CDX tag on the code.
+void writeProducts(const QDir& folder, int rows, bool indexed) {
+    const QString path = folder.filePath(QStringLiteral("PRODUTOS.DBF"));
+    createTable(path, TableFormat::VisualFoxPro, {{QStringLiteral("CODIG"), 'C', 13}, {QStringLiteral("DESCR"), 'C', 30}}, 0x03);
+    DbfTable table(path, QStringLiteral("PRODUTOS"), {});
+    for (int i = 1; i <= rows; ++i) {
+        QByteArray image = table.codec().blankRecord();
+        table.encode(0, codeOf(i), image, true);
+        table.encode(1, QStringLiteral("Produto %1").arg(i), image, true);
+        table.append(image);
+        if (i % 10000 == 0) table.finish(true);
+    }
+    table.finish(true);
+    if (indexed) {
+        createCdx(table, folder.filePath(QStringLiteral("PRODUTOS.CDX")),
+                  {{.name = QStringLiteral("CODIG"), .expression = QStringLiteral("CODIG")}});
+    }
+}
+
+// Seconds of the first query by code and the mean of `queries` more, on a connection opened afresh.
+std::pair<double, double> queryTimes(const QDir& folder, int rows, int queries) {
+    FolderConnection connection(FolderConnection::connectionString(folder.path()));
+    connection.open();
+    auto* random = QRandomGenerator::global();
+    const auto query = [&] {
+        sql::Params params;
+        params.set(QStringLiteral("COD"), codeOf(1 + random->bounded(rows)));
+        auto rs = connection.query(QStringLiteral("SELECT DESCR FROM PRODUTOS WHERE CODIG = :COD"), params);
+        sql::Row row;
+        if (!rs->fetch(row)) throw Error(QStringLiteral("code not found"));
+    };
+    const double first = timed(query);
+    const double rest = timed([&] {
+        for (int i = 0; i < queries; ++i) query();
+    });
+    return {first, rest / queries};
 }
 
 IndexEntries syntheticKeys(int count) {
@@ -107,13 +141,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        print(QStringLiteral("usage: bench_dbfindex FOLDER [--appends N] [--keys N] [--seeks N]"));
+        print(QStringLiteral("usage: bench_dbfindex FOLDER [--appends N] [--keys N] [--seeks N] [--rows N]"));
         return 2;
     }
     const QDir folder(args[1]);
     const int appends = option(args, QStringLiteral("--appends"), 50000);
     const int keys = option(args, QStringLiteral("--keys"), 1000000);
     const int seeks = option(args, QStringLiteral("--seeks"), 10000);
+    const int rows = option(args, QStringLiteral("--rows"), 1000000);
     try {
         folder.mkpath(QStringLiteral("."));
         for (const QString& name : folder.entryList({QStringLiteral("BENCH*")}, QDir::Files)) QFile::remove(folder.filePath(name));
@@ -137,6 +172,19 @@ int main(int argc, char** argv) {
         const double ntxSeek = seekTime(*ntx.tagTree(QStringLiteral("CHAVE"), ' '), keys, seeks);
         print(QStringLiteral("NTX of %1 keys: built in %2 s, %3 us per seek (%4 seeks)")
                   .arg(keys).arg(ntxBuild, 0, 'f', 2).arg(ntxSeek * 1e6, 0, 'f', 1).arg(seeks));
+
+        QDir(folder.filePath(QStringLiteral("seek"))).removeRecursively();
+        QDir(folder.filePath(QStringLiteral("hash"))).removeRecursively();
+        folder.mkpath(QStringLiteral("seek"));
+        folder.mkpath(QStringLiteral("hash"));
+        writeProducts(QDir(folder.filePath(QStringLiteral("seek"))), rows, true);
+        writeProducts(QDir(folder.filePath(QStringLiteral("hash"))), rows, false);
+        const auto [seekFirst, seekMean] = queryTimes(QDir(folder.filePath(QStringLiteral("seek"))), rows, 1000);
+        const auto [hashFirst, hashMean] = queryTimes(QDir(folder.filePath(QStringLiteral("hash"))), rows, 1000);
+        print(QStringLiteral("query by code on %1 rows: CDX tag %2 ms first, %3 ms each after; hash index %4 ms first "
+                             "(built on first use), %5 ms each after; first query ratio hash/tag %6")
+                  .arg(rows).arg(seekFirst * 1e3, 0, 'f', 2).arg(seekMean * 1e3, 0, 'f', 3).arg(hashFirst * 1e3, 0, 'f', 1)
+                  .arg(hashMean * 1e3, 0, 'f', 3).arg(hashFirst / seekFirst, 0, 'f', 0));
     } catch (const Error& e) {
         QTextStream(stderr) << e.message() << '\n';
         return 1;

@@ -1,5 +1,6 @@
 // kqcli dbf check-index and dbf reindex on a folder whose table has a structural .CDX and an .NTX file.
 #include "DbfFixtures.h"
+#include "IndexFixture.h"
 #include "KqcliRun.h"
 
 #include "dbf/index/IndexMaintainer.h"
@@ -20,14 +21,7 @@ enum class Setup { Fresh, KeyChangedBehindIndex, TableOpenElsewhere };
 std::unique_ptr<dbf::DbfTable> prepare(Setup setup, const QString& table) {
     switch (setup) {
     case Setup::Fresh: return nullptr;
-    case Setup::KeyChangedBehindIndex: {
-        dbf::DbfTable t(table, QStringLiteral("ITENS"), {});
-        QByteArray image = t.lockRecord(2);
-        t.encode(0, QStringLiteral("ZZZ"), image, false);
-        t.writeRecord(2, image);
-        t.finish(true);
-        return nullptr;
-    }
+    case Setup::KeyChangedBehindIndex: test::writeBehindIndexes(table, 2, 0, QStringLiteral("ZZZ")); return nullptr;
     case Setup::TableOpenElsewhere: return std::make_unique<dbf::DbfTable>(table, QStringLiteral("ITENS"), dbf::TableOptions{});
     }
     return nullptr;
@@ -124,6 +118,27 @@ private Q_SLOTS:
         if (indexesChange) {
             const KqcliRun again = kqcli(args.mid(0, 1) << QStringLiteral("check-index") << args.mid(2));
             QVERIFY2(again.exitCode == 0, qPrintable(again.out + again.err));
+        }
+    }
+
+    // The demo's index files are true when written, and stay true after the engine writes the tables.
+    void demoIndexesStayTrue() {
+        const QString demo = root_.filePath(QStringLiteral("demo"));
+        const KqcliRun built = kqcli({QStringLiteral("demo"), demo});
+        QVERIFY2(built.exitCode == 0, qPrintable(built.out + built.err));
+        const QString stock = demo + QStringLiteral("/KQ/ESTOQUE");
+        const QStringList writes = {
+            QStringLiteral("UPDATE ITENS SET DESCR = 'PRODUTO ALTERADO', CODIG = 'ALTERADO' WHERE RECNO() <= 3"),
+            QStringLiteral("INSERT INTO FILANCA (NRNF, SERIE, CODIG, DATA) VALUES ('999999', '1', 'NOVO', {^2024-05-01})"),
+            QStringLiteral("DELETE FROM ARQ_SAI WHERE RECNO() = 2"),
+        };
+        for (const QString& statement : writes) {
+            const KqcliRun run = kqcli({QStringLiteral("sql"), QStringLiteral("--dbf"), stock, statement});
+            QVERIFY2(run.exitCode == 0, qPrintable(statement + u'\n' + run.out + run.err));
+        }
+        for (const QString& folder : QStringList{stock, demo + QStringLiteral("/KQ/TIRK")}) {
+            const KqcliRun check = kqcli({QStringLiteral("dbf"), QStringLiteral("check-index"), QStringLiteral("--dbf"), folder});
+            QVERIFY2(check.exitCode == 0 && check.out.contains(QStringLiteral("sem diferenças")), qPrintable(check.out + check.err));
         }
     }
 };

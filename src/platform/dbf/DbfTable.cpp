@@ -1,5 +1,7 @@
 #include "dbf/DbfTable.h"
 
+#include "dbf/index/IndexedWrites.h"
+
 #include "base/Error.h"
 #include "dbf/Bytes.h"
 #include "dbf/DbfLayout.h"
@@ -45,7 +47,7 @@ TableSiblings TableSiblings::find(const QString& path, MemoKind memoKind) {
     if (memoKind != MemoKind::None)
         s.memoPath = siblingFile(path, memoKind == MemoKind::Fpt ? QStringList{QStringLiteral("fpt")} : QStringList{QStringLiteral("dbt")});
     s.hasCdx = !siblingFile(path, {QStringLiteral("cdx")}).isEmpty();
-    s.hasIndexFiles = s.hasCdx || !siblingFile(path, {QStringLiteral("ntx"), QStringLiteral("mdx"), QStringLiteral("idx")}).isEmpty();
+    s.hasIndexFiles = !siblingFile(path, {QStringLiteral("mdx"), QStringLiteral("idx")}).isEmpty();
     return s;
 }
 
@@ -72,6 +74,23 @@ DbfTable::DbfTable(const QString& path, const QString& name, const TableOptions&
                         .arg(path)
                         .arg(structure_.headerRecordCount)
                         .arg(room));
+}
+
+DbfTable::~DbfTable() = default;
+
+void DbfTable::openIndexes() {
+    if (indexesOpened_) return;
+    auto indexes = std::make_unique<index::IndexedWrites>(*this, options_.lockWaitMs);
+    if (!indexes->isEmpty()) indexes_ = std::move(indexes);
+    indexesOpened_ = true;
+}
+
+// Writes a record image over the record and changes the indexes from what the record held to it.
+void DbfTable::rewrite(quint32 number, const QByteArray& image) {
+    const qint64 at = structure_.headerLength + qint64(number - 1) * structure_.recordLength;
+    const QByteArray current = indexes_ ? file_.read(at, structure_.recordLength) : QByteArray();
+    file_.write(at, image);
+    if (indexes_) indexes_->changed(number, current, image);
 }
 
 quint32 DbfTable::recordCount() {
@@ -118,6 +137,7 @@ void DbfTable::requireWritable() {
 
 QByteArray DbfTable::lockRecord(quint32 number) {
     requireWritable();
+    openIndexes();
     if (!lockedRecords_.count(number)) {
         file_.lock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength),
                    options_.lockWaitMs, QStringLiteral("Record %1 of table %2").arg(number).arg(name_));
@@ -133,7 +153,7 @@ QByteArray DbfTable::lockRecord(quint32 number) {
 
 void DbfTable::writeRecord(quint32 number, const QByteArray& image) {
     Q_ASSERT(lockedRecords_.count(number));
-    file_.write(structure_.headerLength + qint64(number - 1) * structure_.recordLength, image);
+    rewrite(number, image);
     written_ = true;
 }
 
@@ -152,6 +172,7 @@ void DbfTable::writeHeaderCount(quint32 count) {
 
 quint32 DbfTable::append(const QByteArray& image) {
     requireWritable();
+    openIndexes();
     const LockRange header = headerLock(scheme_);
     file_.lock(header, options_.lockWaitMs, QStringLiteral("The header of table %1").arg(name_));
     quint32 number = 0;
@@ -170,6 +191,7 @@ quint32 DbfTable::append(const QByteArray& image) {
         appended_.push_back(number);
         written_ = true;
         writeHeaderCount(number);
+        if (indexes_) indexes_->appended(number, image);
     } catch (...) {
         file_.unlock(header);
         throw;
@@ -185,17 +207,31 @@ void DbfTable::encode(int fieldIndex, const sql::Value& value, QByteArray& image
 }
 
 void DbfTable::finish(bool succeeded) {
+    // A restore changes the indexes as any rewrite does; one that fails does not stop the other restores.
+    std::exception_ptr indexFailure;
+    const auto restore = [&](quint32 number, const QByteArray& image) {
+        try {
+            rewrite(number, image);
+        } catch (const Error&) {
+            if (!indexFailure) indexFailure = std::current_exception();
+        }
+    };
     if (!succeeded) {
-        for (const auto& [number, image] : beforeImages_)
-            file_.write(structure_.headerLength + qint64(number - 1) * structure_.recordLength, image);
-        for (quint32 number : appended_)
-            file_.write(structure_.headerLength + qint64(number - 1) * structure_.recordLength, QByteArray(1, layout::kDeleted));
+        for (const auto& [number, image] : beforeImages_) restore(number, image);
+        for (quint32 number : appended_) {
+            QByteArray deleted = file_.read(structure_.headerLength + qint64(number - 1) * structure_.recordLength,
+                                            structure_.recordLength);
+            if (deleted.size() != structure_.recordLength) continue;
+            deleted[0] = layout::kDeleted;
+            restore(number, deleted);
+        }
     }
     beforeImages_.clear();
     appended_.clear();
     for (quint32 number : lockedRecords_)
         file_.unlock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength));
     lockedRecords_.clear();
+    if (indexFailure) std::rethrow_exception(indexFailure);
 }
 
 }  // namespace kq::dbf

@@ -16,6 +16,10 @@
 
 namespace kq::dbf {
 
+namespace index {
+class IndexedWrites;
+}
+
 struct TableOptions {
     codepage::CodePage unmarkedCodePage = codepage::CodePage::Cp1252;
     bool foxProLocksWithoutCdx = false;
@@ -46,6 +50,7 @@ public:
     // `siblings` saves a look at the folder when the caller knows them already.
     DbfTable(const QString& path, const QString& name, const TableOptions& options,
              const TableSiblings* siblings = nullptr);
+    ~DbfTable();
     const TableSiblings& siblings() const { return siblings_; }
 
     const QString& name() const { return name_; }
@@ -81,7 +86,7 @@ public:
     void finish(bool succeeded);
     bool hasPendingChanges() const { return !beforeImages_.empty() || !appended_.empty(); }
     bool wasWritten() const { return written_; }
-    // Index files (.CDX .NTX .MDX .IDX) of the same name beside the table.
+    // Index files beside the table that writes do not keep (.MDX .IDX; the .CDX and .NTX files are kept).
     bool hasIndexFiles() const { return siblings_.hasIndexFiles; }
     // Takes the table for this open alone (for rebuilding its indexes); false while another program has it open.
     bool tryExclusiveUse() { return file_.tryExclusiveOpen(); }
@@ -90,6 +95,10 @@ private:
     void requireWritable();
     Error pastEnd(quint32 number) const;
     void writeHeaderCount(quint32 count);
+    // The table's .CDX and .NTX files, opened before the first write (an expression they cannot evaluate stops
+    // it); each record write changes their tags in the same step.
+    void openIndexes();
+    void rewrite(quint32 number, const QByteArray& image);
 
     QString name_;
     DataFile file_;
@@ -102,6 +111,8 @@ private:
     std::map<quint32, QByteArray> beforeImages_;
     std::vector<quint32> appended_;
     std::set<quint32> lockedRecords_;
+    std::unique_ptr<index::IndexedWrites> indexes_;
+    bool indexesOpened_ = false;
     bool written_ = false;
 };
 

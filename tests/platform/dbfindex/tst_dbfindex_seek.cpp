@@ -1,5 +1,7 @@
 // Statements whose conditions a tag can serve give the same rows, in the same order, as a scan of the same table
 // without index files; a tag the table outgrew (written without its index) is not trusted.
+#include "IndexFixture.h"
+
 #include "base/Error.h"
 #include "dbf/DbfTable.h"
 #include "dbf/FolderConnection.h"
@@ -215,13 +217,7 @@ private Q_SLOTS:
         QFETCH(QString, condition);
         Folders folders{IndexFormat(format)};
         const QString table = folders.indexed + QStringLiteral("/ITENS.DBF");
-        {
-            dbf::DbfTable t(table, QStringLiteral("ITENS"), {});
-            QByteArray image = t.lockRecord(1);
-            t.encode(field, value, image, false);
-            t.writeRecord(1, image);
-            t.finish(true);
-        }
+        test::writeBehindIndexes(table, 1, field, value);
         const QDateTime now = QDateTime::currentDateTime();
         setModified(table, indexNewer ? now.addSecs(-60) : now.addSecs(60));
         const QString found = rows(folders.indexed, QStringLiteral("SELECT RECNO() FROM ITENS WHERE ") + condition);

@@ -1,11 +1,13 @@
 #include "dbf/index/TableIndexes.h"
 
 #include "base/Error.h"
+#include "dbf/DbfLayout.h"
 #include "dbf/index/IndexMaintainer.h"
 #include "dbf/index/IndexOracle.h"
 #include "dbf/index/TableIndexFiles.h"
 #include "dbf/index/TagTree.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -82,6 +84,20 @@ QStringList reindexTable(const QString& tablePath, const TableOptions& options) 
         done.append(rebuild.path);
     }
     return done;
+}
+
+void createStructuralCdx(const QString& tablePath, const QList<TagDefinition>& tags) {
+    const QFileInfo table(tablePath);
+    {
+        DbfTable dbf(tablePath, tableName(tablePath), {});
+        createCdx(dbf, table.dir().filePath(table.completeBaseName() + QStringLiteral(".CDX")), tags);
+    }
+    QFile file(tablePath);
+    char flags = 0;
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(layout::header::kTableFlags) || !file.getChar(&flags) ||
+        !file.seek(layout::header::kTableFlags) || !file.putChar(char(flags | layout::tableFlag::kStructuralCdx))) {
+        throw Error(QStringLiteral("Não foi possível marcar o índice estrutural na tabela %1: %2").arg(tablePath, file.errorString()));
+    }
 }
 
 }  // namespace kq::dbf::index

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbf/DbfTable.h"
+#include "dbf/index/IndexEntry.h"
 
 #include <QList>
 #include <QStringList>
@@ -22,5 +23,9 @@ QList<IndexFileCheck> checkTableIndexes(const QString& tablePath, const TableOpt
 // while it works: throws kq::Error, changing nothing, while another program has the table open, and when a
 // tag's expression cannot be evaluated. Answers the files rebuilt.
 QStringList reindexTable(const QString& tablePath, const TableOptions& options = {});
+
+// Writes the structural .CDX of a table (its own name, beside it) with `tags` filled from its records, and marks
+// the table as having one, as Visual FoxPro does.
+void createStructuralCdx(const QString& tablePath, const QList<TagDefinition>& tags);
 
 }  // namespace kq::dbf::index

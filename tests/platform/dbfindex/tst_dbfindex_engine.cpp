@@ -1,0 +1,142 @@
+// The engine's own writes keep a table's .CDX and .NTX files true: after every kind of statement, inside and
+// outside transactions, rolled back or not, each tag equals what its expressions give over the table.
+#include "base/Error.h"
+#include "dbf/DbfTable.h"
+#include "dbf/FolderConnection.h"
+#include "dbf/TableCreator.h"
+#include "dbf/index/IndexMaintainer.h"
+#include "dbf/index/TableIndexes.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kq;
+using namespace kq::dbf::index;
+
+namespace {
+
+void writeTable(const QString& path) {
+    dbf::createTable(path, dbf::TableFormat::VisualFoxPro,
+                     {{QStringLiteral("CODIGO"), 'C', 8}, {QStringLiteral("NOME"), 'C', 20},
+                      {QStringLiteral("VALOR"), 'N', 10, 2}, {QStringLiteral("DATA"), 'D'}, {QStringLiteral("OBS"), 'C', 10}},
+                     0x03);
+    dbf::DbfTable table(path, QStringLiteral("ITENS"), {});
+    for (int i = 1; i <= 60; ++i) {
+        QByteArray image = table.codec().blankRecord();
+        table.encode(0, QStringLiteral("C%1").arg(i * 7 % 100, 3, 10, QLatin1Char('0')), image, true);
+        table.encode(1, QStringLiteral("Produto %1").arg(i % 13), image, true);
+        table.encode(2, Decimal::fromInt(i % 17 - 8), image, true);
+        table.encode(3, QDate(2024, 1, 1).addDays(i % 7), image, true);
+        if (i % 10 == 0) image[0] = '*';
+        table.append(image);
+    }
+    table.finish(true);
+    createCdx(table, QFileInfo(path).dir().filePath(QStringLiteral("ITENS.CDX")),
+              {{.name = QStringLiteral("CODIGO"), .expression = QStringLiteral("CODIGO")},
+               {.name = QStringLiteral("NOMEDATA"), .expression = QStringLiteral("UPPER(NOME)+DTOS(DATA)")},
+               {.name = QStringLiteral("VALOR"), .expression = QStringLiteral("VALOR"), .descending = true},
+               {.name = QStringLiteral("PREFIXO"), .expression = QStringLiteral("LEFT(NOME,9)"), .unique = true},
+               {.name = QStringLiteral("ATIVOS"), .expression = QStringLiteral("CODIGO"),
+                .forExpression = QStringLiteral("!DELETED()")}});
+    createNtx(table, QFileInfo(path).dir().filePath(QStringLiteral("ITENS1.NTX")),
+              {.name = QStringLiteral("ITENS1"), .expression = QStringLiteral("STR(VALOR,10,2)+CODIGO")});
+}
+
+QStringList mismatches(const QString& tablePath) {
+    QStringList lines;
+    for (const IndexFileCheck& check : checkTableIndexes(tablePath)) lines += check.mismatches;
+    return lines;
+}
+
+QByteArray digestOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+}
+
+enum class Mode { Alone, Committed, RolledBack };
+
+}  // namespace
+
+class TestIndexedEngineWrites : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writesKeepIndexes_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<int>("mode");
+        const QList<QPair<const char*, QStringList>> cases = {
+            {"append", {QStringLiteral("INSERT INTO ITENS (CODIGO, NOME, VALOR, DATA) VALUES ('N001', 'Novo', 5, {^2024-02-01})")}},
+            {"appends of one prefix", {QStringLiteral("INSERT INTO ITENS (CODIGO, NOME) VALUES ('C0071', 'Produto 1x')"),
+                                       QStringLiteral("INSERT INTO ITENS (CODIGO, NOME) VALUES ('C0072', 'Produto 1y')"),
+                                       QStringLiteral("INSERT INTO ITENS (CODIGO, NOME) VALUES ('C0073', 'Produto 1z')")}},
+            {"key update", {QStringLiteral("UPDATE ITENS SET CODIGO = 'Z', VALOR = VALOR * 3 WHERE VALOR > 2")}},
+            {"non-key update", {QStringLiteral("UPDATE ITENS SET OBS = 'x' WHERE CODIGO = 'C014'")}},
+            {"delete", {QStringLiteral("DELETE FROM ITENS WHERE VALOR < 0")}},
+            {"unique key holder changes", {QStringLiteral("UPDATE ITENS SET NOME = 'Outro' WHERE NOME = 'Produto 1'")}},
+            {"mixed", {QStringLiteral("INSERT INTO ITENS (CODIGO, NOME, VALOR) VALUES ('A1', 'Produto 5', -3)"),
+                       QStringLiteral("UPDATE ITENS SET NOME = 'Produto 99' WHERE CODIGO LIKE 'C02%'"),
+                       QStringLiteral("DELETE FROM ITENS WHERE NOME = 'Produto 3'")}},
+        };
+        for (const auto& [name, statements] : cases) {
+            QTest::addRow("%s, alone", name) << statements << int(Mode::Alone);
+            QTest::addRow("%s, committed", name) << statements << int(Mode::Committed);
+            QTest::addRow("%s, rolled back", name) << statements << int(Mode::RolledBack);
+        }
+    }
+
+    void writesKeepIndexes() {
+        QFETCH(QStringList, statements);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString table = dir.filePath(QStringLiteral("ITENS.DBF"));
+        writeTable(table);
+        QCOMPARE(mismatches(table), QStringList());
+        const QByteArray before = digestOf(table);
+        {
+            dbf::FolderConnection connection(dbf::FolderConnection::connectionString(dir.path()));
+            connection.open();
+            if (mode != int(Mode::Alone)) connection.beginTransaction();
+            for (const QString& statement : statements) {
+                connection.execute(statement, {});
+                QCOMPARE(mismatches(table), QStringList());
+            }
+            if (mode == int(Mode::Committed)) connection.commit();
+            if (mode == int(Mode::RolledBack)) connection.rollback();
+        }
+        QCOMPARE(mismatches(table), QStringList());
+        if (mode != int(Mode::RolledBack)) QVERIFY(digestOf(table) != before);
+    }
+
+    // A tag whose expression the engine cannot evaluate stops the write before the table changes.
+    void unknownExpressionStopsTheWrite() {
+        QTemporaryDir dir;
+        const QString table = dir.filePath(QStringLiteral("ITENS.DBF"));
+        writeTable(table);
+        QFile cdx(dir.filePath(QStringLiteral("ITENS.CDX")));
+        QVERIFY(cdx.open(QIODevice::ReadWrite));
+        QByteArray bytes = cdx.readAll();
+        const qsizetype at = bytes.indexOf("UPPER(NOME)+DTOS(DATA)");
+        QVERIFY(at > 0);
+        bytes.replace(at, 5, "UPPRR");
+        QVERIFY(cdx.seek(0) && cdx.write(bytes) == bytes.size());
+        cdx.close();
+        const QByteArray before = digestOf(table);
+        dbf::FolderConnection connection(dbf::FolderConnection::connectionString(dir.path()));
+        connection.open();
+        try {
+            connection.execute(QStringLiteral("UPDATE ITENS SET OBS = 'x'"), {});
+            QFAIL("the update ran");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("NOMEDATA")) && e.message().contains(QStringLiteral("UPPRR(NOME)+DTOS(DATA)")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(digestOf(table), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIndexedEngineWrites)
+#include "tst_dbfindex_engine.moc"
