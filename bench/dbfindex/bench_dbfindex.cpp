@@ -69,7 +69,7 @@ double appendRecords(const QString& path, int count, bool indexed) {
     });
 }
 
-QString codeOf(int i) { return QStringLiteral("%1").arg(i * 7919 % 10000019, 13); }
+QString codeOf(int i) { return QStringLiteral("%1").arg(qint64(i) * 7919 % 10000019, 13); }
 
 // A table of `rows` products with distinct codes in `folder`; with `indexed`, a CDX tag on the code.
 void writeProducts(const QDir& folder, int rows, bool indexed) {
