@@ -145,7 +145,10 @@ void copyToSqlite(const QString& folder, const QString& databaseFile) {
         }
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, QStringLiteral("CREATE INDEX %1_CODIG ON %1(CODIG)").arg(table).toUtf8().constData(), nullptr,
+        // The native peer at its best: on the movements a covering index serves the GROUP BY and the
+        // per-product sums from the index alone, where an index on CODIG alone looks every row up.
+        const QString key = table == u"FILANCA" ? QStringLiteral("CODIG, OPERA, QUANT") : QStringLiteral("CODIG");
+        sqlite3_exec(db, QStringLiteral("CREATE INDEX %1_KEY ON %1(%2)").arg(table, key).toUtf8().constData(), nullptr,
                      nullptr, nullptr);
     }
     sqlite3_close(db);

@@ -9,7 +9,7 @@ namespace kq::bench {
 // numbers, quantities with three decimals.
 void generateTables(const QString& folder, int movements, int products);
 
-// Copies both tables into native SQLite tables of `databaseFile` (an index on CODIG in each).
+// Copies both tables into native SQLite tables of `databaseFile`, indexed for the native peer's best plans.
 void copyToSqlite(const QString& folder, const QString& databaseFile);
 
 }  // namespace kq::bench

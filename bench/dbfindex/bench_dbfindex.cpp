@@ -1,13 +1,16 @@
 // Benchmark of the index layer:
 //   bench_dbfindex FOLDER [--appends N] [--keys N] [--seeks N] [--rows N]
 // 1. N appends to a table in statements of 1,000 records, without an index and then with a CDX of three tags
-//    that the table keeps on every append; prints both times and their ratio.
+//    that the table keeps on every append, each way alone and inside one transaction; prints the times and
+//    the ratios.
 // 2. A CDX tag and an NTX file of N keys built from sorted keys; prints the build time and the time per seek of
 //    random keys, the file opened afresh.
 // 3. A table of N rows queried by code through SQL: with a CDX tag on the code (a seek) and without one (the
 //    engine's hash index, built on first use); prints the first query and the mean of the following ones.
+#include "BenchOptions.h"
 #include "base/Error.h"
 #include "dbf/FolderConnection.h"
+#include "dbf/Journal.h"
 #include "dbf/TableCreator.h"
 #include "dbf/index/CdxFile.h"
 #include "dbf/index/IndexMaintainer.h"
@@ -46,8 +49,9 @@ QList<TagDefinition> threeTags() {
             {.name = QStringLiteral("VALOR"), .expression = QStringLiteral("VALOR"), .descending = true}};
 }
 
-// Appends `count` records to a new table at `path`; with `tags`, a CDX beside it is kept on every append.
-double appendRecords(const QString& path, int count, bool indexed) {
+// Appends `count` records to a new table at `path`; with `indexed`, a CDX beside it is kept on every append;
+// with `journal`, the appends are one transaction.
+double appendRecords(const QString& path, int count, bool indexed, Journal* journal) {
     createTable(path, TableFormat::VisualFoxPro,
                 {{QStringLiteral("CODIGO"), 'C', 13}, {QStringLiteral("NOME"), 'C', 40},
                  {QStringLiteral("VALOR"), 'N', 12, 2}, {QStringLiteral("DATA"), 'D'}},
@@ -57,6 +61,7 @@ double appendRecords(const QString& path, int count, bool indexed) {
     if (indexed) createCdx(table, QString(path).replace(QLatin1String(".DBF"), QLatin1String(".CDX")), threeTags());
     auto* random = QRandomGenerator::global();
     return timed([&] {
+        if (journal) table.beginTransaction(journal);
         for (int i = 1; i <= count; ++i) {
             QByteArray image = table.codec().blankRecord();
             table.encode(0, QString::number(random->bounded(1000000000)), image, true);
@@ -66,7 +71,25 @@ double appendRecords(const QString& path, int count, bool indexed) {
             table.append(image);
             if (i % 1000 == 0 || i == count) table.finish(true);
         }
+        if (!journal) return;
+        table.endTransaction(true);
+        table.releaseLocks();
+        journal->discard();
     });
+}
+
+// Prints the appends without and with the index, alone or inside a transaction (`journalFolder` not empty).
+void benchAppends(const QDir& folder, int appends, const QString& journalFolder) {
+    const QString prefix = journalFolder.isEmpty() ? QStringLiteral("BENCH") : QStringLiteral("BENCHT");
+    const auto run = [&](const QString& name, bool indexed) {
+        std::unique_ptr<Journal> journal = journalFolder.isEmpty() ? nullptr : std::make_unique<Journal>(journalFolder);
+        return appendRecords(folder.filePath(prefix + name), appends, indexed, journal.get());
+    };
+    const double plain = run(QStringLiteral("1.DBF"), false);
+    const double indexed = run(QStringLiteral("2.DBF"), true);
+    print(QStringLiteral("%1 appends%2: %3 s without index, %4 s with a CDX of 3 tags, ratio %5")
+              .arg(appends).arg(journalFolder.isEmpty() ? QString() : QStringLiteral(" in a transaction"))
+              .arg(plain, 0, 'f', 2).arg(indexed, 0, 'f', 2).arg(indexed / plain, 0, 'f', 2));
 }
 
 QString codeOf(int i) { return QStringLiteral("%1").arg(qint64(i) * 7919 % 10000019, 13); }
@@ -130,11 +153,6 @@ double seekTime(TagTree& tree, int keys, int seeks) {
     return total / seeks;
 }
 
-int option(const QStringList& args, const QString& name, int fallback) {
-    const int at = int(args.indexOf(name));
-    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,17 +163,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir folder(args[1]);
-    const int appends = option(args, QStringLiteral("--appends"), 50000);
-    const int keys = option(args, QStringLiteral("--keys"), 1000000);
-    const int seeks = option(args, QStringLiteral("--seeks"), 10000);
-    const int rows = option(args, QStringLiteral("--rows"), 1000000);
+    const int appends = bench::intOption(args, QStringLiteral("--appends"), 50000);
+    const int keys = bench::intOption(args, QStringLiteral("--keys"), 1000000);
+    const int seeks = bench::intOption(args, QStringLiteral("--seeks"), 10000);
+    const int rows = bench::intOption(args, QStringLiteral("--rows"), 1000000);
     try {
         folder.mkpath(QStringLiteral("."));
         for (const QString& name : folder.entryList({QStringLiteral("BENCH*")}, QDir::Files)) QFile::remove(folder.filePath(name));
-        const double plain = appendRecords(folder.filePath(QStringLiteral("BENCH1.DBF")), appends, false);
-        const double indexed = appendRecords(folder.filePath(QStringLiteral("BENCH2.DBF")), appends, true);
-        print(QStringLiteral("%1 appends: %2 s without index, %3 s with a CDX of 3 tags, ratio %4")
-                  .arg(appends).arg(plain, 0, 'f', 2).arg(indexed, 0, 'f', 2).arg(indexed / plain, 0, 'f', 2));
+        benchAppends(folder, appends, {});
+        benchAppends(folder, appends, folder.path());
 
         const IndexEntries entries = syntheticKeys(keys);
         const TagDefinition tag{.name = QStringLiteral("CHAVE"), .expression = QStringLiteral("CHAVE")};

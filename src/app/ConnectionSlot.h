@@ -31,6 +31,7 @@ private:
     void rollbackEngineTransaction() override;
     bool engineTransactionOpen() const override;
     QList<sql::Column> readTableFields(const QString& table) override;
+    QString engineOpenNotice() const override { return connection_ ? connection_->openNotice() : QString(); }
 
     sql::Connection& required() const;
 

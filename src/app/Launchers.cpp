@@ -5,6 +5,14 @@
 #include "fiscal/fCartaCorrecao.h"
 #include "fiscal/fManCTe.h"
 #include "fiscal/fManMDFE.h"
+#include "maintenance/MainCommands.h"
+#include "maintenance/fAjSeqInv.h"
+#include "maintenance/fFilancaNaoGerado.h"
+#include "maintenance/fReprocessaProd.h"
+#include "release/ui/fGeradorVersao.h"
+#include "taxpayroll/fCalcInss.h"
+#include "taxpayroll/fConvSpeed.h"
+#include "taxpayroll/fRHXBEM_Arq.h"
 #include "xml/fImpXmlNFe_NFCE.h"
 #include "xml/fUnificXml.h"
 #include "xml/fVerifXmlNFe_NFCE.h"
@@ -22,6 +30,11 @@ ToolFactory window() {
 
 ButtonSpec opens(ButtonSpec entry, ToolFactory factory) {
     entry.factory = std::move(factory);
+    return entry;
+}
+
+ButtonSpec runs(ButtonSpec entry, ToolCommand command) {
+    entry.command = std::move(command);
     return entry;
 }
 
@@ -43,7 +56,8 @@ std::vector<ButtonSpec> buildTable() {
     using enum ButtonPage;
     std::vector<ButtonSpec> table{
         // Page 1: the customers' staff.
-        tool(User, 1, 1, "SpeedButton22", QStringLiteral("SPEED TIRK (AJUSTES)")),
+        opens(tool(User, 1, 1, "SpeedButton22", QStringLiteral("SPEED TIRK (AJUSTES)")),
+              window<taxpayroll::TfrmConvSpeed>()),
         opens(tool(User, 1, 2, "spCartaCorrecao", QStringLiteral("CARTA DE CORREÇÃO")),
               window<fiscal::TfrmCartaCorrecao>()),
         ButtonSpec{User, 1, 3, QStringLiteral("spRemotCliente"), QStringLiteral("ACESSO (CLIENTE)"),
@@ -52,13 +66,16 @@ std::vector<ButtonSpec> buildTable() {
         opens(tool(User, 2, 2, "spManCTe", QStringLiteral("DESACORDO CTE"), LaunchKind::KeptAfterClose),
               window<fiscal::TfrmManCTe>()),
         tool(User, 2, 3, "spCorrProtNFeDBF", QStringLiteral("CORRIGE PROT. NFE - DBF")),
-        tool(User, 3, 1, "spCalcInss", QStringLiteral("CALC. INSS ATUALIZADO")),
+        opens(tool(User, 3, 1, "spCalcInss", QStringLiteral("CALC. INSS ATUALIZADO")),
+              window<taxpayroll::TfrmCalcInss>()),
         opens(tool(User, 3, 2, "spSomaValorXML", QStringLiteral("SOMA VALOR NF XML")),
               window<xml::TfrmVerifXmlNFe_NFCE>()),
-        tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
+        opens(tool(User, 3, 3, "spEmpregadorWEB_Bem", QStringLiteral("EMPREGADOR WEB [BEM]")),
+              window<taxpayroll::TfrmRHXBEM_Arq>()),
         tool(User, 4, 1, "sp_frmCadProdCompl", QStringLiteral("C. CAD. PROD.  [MURVA]")),
         tool(User, 4, 2, "spNFDevolucao", QStringLiteral("GERA NF DEVOLUÇÃO")),
-        tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),
+        opens(tool(User, 4, 3, "spSeqInventario", QStringLiteral("AJ. SEQ. INV. [ORBEL]"), LaunchKind::OrbelFolder),
+              window<maintenance::TfrmAjSeqInv>()),
         tool(User, 5, 1, "spAlteraCST_CFOP", QStringLiteral("ALTERAR ITENS ENTRADA")),
 
         // Page 2: the support staff.
@@ -70,18 +87,23 @@ std::vector<ButtonSpec> buildTable() {
               window<consoles::TfrmConsoleFDB>()),
         builtin(Support, 2, 1, "spMigra", QStringLiteral("MIGRA SISTEMAS")),
         tool(Support, 2, 2, "spXlsPaises", QStringLiteral("XLS P/ PAISES.DBF")),
-        tool(Support, 2, 3, "spverifProdDupli", QStringLiteral("VERIF. PRODUTOS DUP.")),
+        runs(tool(Support, 2, 3, "spverifProdDupli", QStringLiteral("VERIF. PRODUTOS DUP.")),
+             &maintenance::pExcluiProdDuplicados),
         tool(Support, 3, 1, "spCMImpXls", QStringLiteral("CM - IMPORTAR XLS")),
         opens(tool(Support, 3, 2, "spImpXML", QStringLiteral("IMP. XML NFCE")), window<xml::TfrmImpXmlNFe_NFCE>()),
         opens(tool(Support, 3, 3, "spUnficXml", QStringLiteral("UNIF. XML UNICA PASTA")), window<xml::TfrmUnificXml>()),
-        tool(Support, 4, 1, "SpeedButton44", QStringLiteral("FILANCA NÃO GERADOS")),
-        tool(Support, 4, 2, "spAtNotasImportacaoXML", QStringLiteral("AJ. NOTAS IMP. XML")),
-        tool(Support, 4, 3, "spCopiaDBF", QStringLiteral("COPIA TABELA DBF")),
-        tool(Support, 5, 1, "spSaldoProdRep", QStringLiteral("REP. SALDO PRODUTO")),
-        tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")),
+        opens(tool(Support, 4, 1, "SpeedButton44", QStringLiteral("FILANCA NÃO GERADOS")),
+              window<maintenance::TfrmFilancaNaoGerado>()),
+        runs(tool(Support, 4, 2, "spAtNotasImportacaoXML", QStringLiteral("AJ. NOTAS IMP. XML")),
+             &maintenance::spAtNotasImportacaoXMLClick),
+        runs(tool(Support, 4, 3, "spCopiaDBF", QStringLiteral("COPIA TABELA DBF")), &maintenance::spCopiaDBFClick),
+        opens(tool(Support, 5, 1, "spSaldoProdRep", QStringLiteral("REP. SALDO PRODUTO")),
+              window<maintenance::TfrmReprocessaProd>()),
+        runs(tool(Support, 6, 1, "spCestNCM", QStringLiteral("AT. CEST PELO NCM (FDB)")), &maintenance::pAtualizaCEST),
         loginFileOnly(tool(Support, 7, 3, "spRegDelphiXHarbour", QStringLiteral("AMBIENTE XHARBOUR"))),
         loginFileOnly(builtin(Support, 8, 1, "spTaskBar", QStringLiteral("ESCONDER (TASK BAR)"))),
-        loginFileOnly(tool(Support, 8, 3, "spGeradoVersao", QStringLiteral("GERADOR DE VERSÕES"), LaunchKind::Guarded)),
+        loginFileOnly(opens(tool(Support, 8, 3, "spGeradoVersao", QStringLiteral("GERADOR DE VERSÕES"), LaunchKind::Guarded),
+                            window<release::TfrmGeradorVersao>())),
         builtin(Support, 9, 1, "spConfFDB", QStringLiteral("CONF. ACESSO FDB")),
         builtin(Support, 9, 3, "spConfAcessoDBF", QStringLiteral("CONF. ACESSO DBF")),
 

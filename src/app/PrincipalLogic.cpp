@@ -16,6 +16,7 @@ void PrincipalLogic::formCreate(const QDateTime& programModified) {
     panel_.setIdleTitle(toolboxTitle(versao_));
     const ConnectionPaths paths = mainSettings_.readAtStart();
     connections_.openDbf(paths.dbfFolder);
+    startNotice_ = connections_.openNotice();
     connections_.openFdb(paths.fdbHost, paths.fdbDatabase);
     panel_.showState(stateText());
 }
@@ -66,6 +67,7 @@ ConfirmOutcome PrincipalLogic::saveAndReconnect() {
     ConfirmOutcome outcome;
     if (dbf) {
         if (!connections_.openDbf(typed.pathText)) outcome.message = QStringLiteral("DBF - ERRO DE CONECAO");
+        else outcome.message = connections_.openNotice();
     } else {
         if (!connections_.openFdb(typed.hostText, typed.pathText))
             outcome.message = QStringLiteral("FDB - ERRO DE CONECAO");

@@ -51,6 +51,8 @@ public:
 
     const QString& versao() const { return versao_; }
     QString stateText() const;
+    // What the start's DBF open had to tell the user (a transaction a program left unfinished was undone).
+    const QString& startNotice() const { return startNotice_; }
     SharedConnections& connections() { return connections_; }
     const BottomPanel& panel() const { return panel_; }
     const SupportLock& lock() const { return lock_; }
@@ -67,6 +69,7 @@ private:
     SupportLock lock_;
     LaunchGuard guard_;
     QString versao_;
+    QString startNotice_;
 };
 
 }  // namespace kq::app

@@ -8,10 +8,12 @@ SharedConnections::SharedConnections(ConnectionFactory factory) : factory_(std::
 
 bool SharedConnections::attempt(ConnectionSlot& slot,
                                 const std::function<std::unique_ptr<sql::Connection>()>& build, QString& status) {
+    openNotice_.clear();
     try {
         slot.close();
         if (build) slot.replace(build());
         slot.open();
+        openNotice_ = slot.openNotice();
         status = kStatusOk;
         return true;
     } catch (const std::exception&) {

@@ -38,6 +38,8 @@ public:
 
     const QString& statusDBF() const { return statusDBF_; }
     const QString& statusFDB() const { return statusFDB_; }
+    // What the last successful open of a shared connection had to tell the user; empty for nothing.
+    const QString& openNotice() const { return openNotice_; }
 
     // Close, point at the folder or database, open. Return false and set the state "ERRO" on any error.
     bool openDbf(const QString& folder);
@@ -58,6 +60,7 @@ private:
     ConnectionSlot fdb_{QStringLiteral("FDB")};
     QString statusDBF_;
     QString statusFDB_;
+    QString openNotice_;
 };
 
 }  // namespace kq::app

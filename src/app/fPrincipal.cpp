@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace kq::app {
 
@@ -42,6 +43,8 @@ void TfrmPrincipal::FormCreate() {
     showPanel();
     pgPrincipal->setCurrentIndex(0);
     showLock();
+    if (const QString notice = logic_.startNotice(); !notice.isEmpty())
+        QTimer::singleShot(0, this, [this, notice] { dialogs_.warning(notice); });
 }
 
 void TfrmPrincipal::showAtStart() {
@@ -52,8 +55,16 @@ void TfrmPrincipal::showAtStart() {
         show();
 }
 
+// The window manager's close box does what "FECHAR" does; only "FECHAR" without the login file and
+// "FINALIZAR PROGRAMA" end the program.
 void TfrmPrincipal::closeEvent(QCloseEvent* event) {
+    if (!endRequested_ && logic_.loginFileExists()) {
+        event->ignore();
+        spTaskBarClick();
+        return;
+    }
     QWidget::closeEvent(event);
+    endRequested_ = false;
     if (event->isAccepted()) Q_EMIT closed();
 }
 
@@ -103,10 +114,14 @@ void TfrmPrincipal::tbsPg02Exit() {
 
 void TfrmPrincipal::spConfCamDBFClick() {
     const ConfirmOutcome outcome = logic_.confirm(edCamDBF->text(), edHostFDB->text());
-    if (!outcome.message.isEmpty()) dialogs_.information(outcome.message);
+    if (!outcome.message.isEmpty()) dialogs_.warning(outcome.message);
     if (outcome.showPage1) pgPrincipal->setCurrentIndex(0);
     showLock();
     showPanel();
+}
+
+void TfrmPrincipal::edCamDBFReturn() {
+    if (logic_.panel().mode() == PanelMode::CodePrompt) spConfCamDBFClick();
 }
 
 void TfrmPrincipal::spDesisCamDBFClick() {
@@ -160,14 +175,17 @@ void TfrmPrincipal::TrayIconDblClick() {
 }
 
 void TfrmPrincipal::spFecharClick() {
-    if (logic_.loginFileExists())
+    if (logic_.loginFileExists()) {
         spTaskBarClick();
-    else
-        close();
+        return;
+    }
+    endRequested_ = true;
+    close();
 }
 
 void TfrmPrincipal::finalizarPrograma() {
     TrayIcon->hide();
+    endRequested_ = true;
     close();
 }
 

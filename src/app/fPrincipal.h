@@ -68,6 +68,8 @@ private:
     void tbsPg02Show();
     void tbsPg02Exit();
     void spConfCamDBFClick();
+    // Enter in the bottom panel's field: confirms the access code.
+    void edCamDBFReturn();
     void spDesisCamDBFClick();
     void spConfAcessoDBFClick();
     void spConfFDBClick();
@@ -88,6 +90,7 @@ private:
     QHash<QString, QAction*> trayActions_;
     int currentPage_ = 0;
     bool hiddenInTray_ = false;
+    bool endRequested_ = false;  // "FECHAR" without the login file or "FINALIZAR PROGRAMA" is closing the window
 
     QTabWidget* pgPrincipal = nullptr;
     QWidget* tbsPg01 = nullptr;

@@ -64,6 +64,8 @@ QPushButton* TfrmPrincipal::makeButton(QWidget* parent, const ButtonSpec* entry,
     button->setObjectName(entry->objectName);
     button->setText(entry->caption);
     button->setEnabled(entry->role != ButtonRole::NeverEnabled && entry->hasAction() && !entry->loginFileOnly);
+    if (entry->role == ButtonRole::Tool && !entry->hasAction())
+        ui::markNotYetAvailable(button, QStringLiteral("Esta ferramenta"));
     buttons_.insert(entry->objectName, button);
     return button;
 }
@@ -213,6 +215,7 @@ void TfrmPrincipal::wireButtons() {
                        [this] { finalizarPrograma(); });
 
     ui::connectGuarded(spConfCamDBF, &QPushButton::clicked, this, dialogs_, [this] { spConfCamDBFClick(); });
+    ui::connectGuarded(edCamDBF, &QLineEdit::returnPressed, this, dialogs_, [this] { edCamDBFReturn(); });
     ui::connectGuarded(spDesisCamDBF, &QPushButton::clicked, this, dialogs_, [this] { spDesisCamDBFClick(); });
     ui::connectGuarded(spFechar, &QPushButton::clicked, this, dialogs_, [this] { spFecharClick(); });
     ui::connectGuarded(pgPrincipal, &QTabWidget::currentChanged, this, dialogs_,

@@ -1,11 +1,13 @@
-// kqcli sql: runs one statement on a DBF folder or a Firebird database and prints its rows as CSV or, for a
-// command, "N rows affected".
+// kqcli sql: runs a statement, or a script of statements separated by ";", on a DBF folder or a Firebird
+// database. A statement's rows are printed as CSV (a blank line between two results); a lone command prints
+// "N registro(s) afetado(s)", the commands of a script one line each on standard error.
 #include "Command.h"
 #include "ConnectionArgs.h"
 #include "CsvOutput.h"
 
 #include "base/Decimal.h"
 #include "base/Error.h"
+#include "sql/ScriptRunner.h"
 
 #include <QRegularExpression>
 
@@ -20,7 +22,7 @@ sql::Value parameterValue(const QString& option, const QString& name, const QStr
     if (option == kText) return sql::Value(text);
     if (option == kNumber) {
         if (auto number = kq::Decimal::parse(text)) return sql::Value(*number);
-        throw Error(QStringLiteral("-n %1: \"%2\" is not a number").arg(name, text));
+        throw Error(QStringLiteral("-n %1: \"%2\" não é um número").arg(name, text));
     }
     const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid()) throw Error(QStringLiteral("-d %1: \"%2\" is not a date YYYY-MM-DD").arg(name, text));
@@ -48,19 +50,62 @@ bool returnsRows(const QString& sql) {
     return query.match(sql).hasMatch() || returning.match(sql).hasMatch();
 }
 
+QString transactionDone(sql::ScriptStatement::Kind kind) {
+    switch (kind) {
+    case sql::ScriptStatement::Kind::Begin: return QStringLiteral("transação aberta");
+    case sql::ScriptStatement::Kind::Commit: return QStringLiteral("transação confirmada");
+    default: return QStringLiteral("transação desfeita");
+    }
+}
+
+// Prints what each statement of a script did as it runs.
+class PrintedScript : public sql::ScriptListener {
+public:
+    explicit PrintedScript(bool single) : single_(single) {}
+
+    void rowsReturned(const sql::ScriptStatement&, std::unique_ptr<sql::ResultSet> rows, bool) override {
+        if (results_++ > 0) out() << "\n";
+        writeCsv(*rows, out());
+    }
+    void rowsAffected(const sql::ScriptStatement& statement, std::int64_t count) override {
+        if (single_)
+            out() << count << " registro(s) afetado(s)\n";
+        else
+            err() << QStringLiteral("comando %1: %2 registro(s) afetado(s)\n").arg(statement.number).arg(count);
+    }
+    void transactionEnded(const sql::ScriptStatement& statement) override {
+        err() << QStringLiteral("comando %1: %2\n").arg(statement.number).arg(transactionDone(statement.kind));
+    }
+
+private:
+    bool single_;
+    int results_ = 0;
+};
+
+void warnTablesToReorganise(sql::Connection& connection) {
+    const QStringList stale = tablesToReorganise(connection);
+    if (!stale.isEmpty())
+        err() << "arquivos de índice não atualizados; a suíte deve reorganizar as tabelas: " << stale.join(QStringLiteral(", ")) << "\n";
+}
+
 int runSql(const Arguments& args) {
     const ConnectionArgs database = connectionArgs(args);
     const sql::Params params = parameters(args);
-    const QString statement = args.operand();
+    const auto dialect =
+        database.engine == ConnectionArgs::Engine::Dbf ? sql::ScriptDialect::Dbf : sql::ScriptDialect::Firebird;
+    const QList<sql::ScriptStatement> statements = sql::splitScript(args.operand(), dialect);
+    if (statements.isEmpty()) throw Error(QStringLiteral("o texto dado não tem nenhum comando SQL"));
     auto connection = openConnection(database);
-    if (returnsRows(statement)) {
-        writeCsv(*connection->query(statement, params), out());
-    } else {
-        out() << connection->execute(statement, params) << " rows affected\n";
+    PrintedScript printed(statements.size() == 1);
+    sql::ScriptRunner::End end;
+    try {
+        end = sql::ScriptRunner(*connection, &returnsRows).run(statements, printed, params, sql::ParamStyle::Named);
+    } catch (const Error&) {
+        warnTablesToReorganise(*connection);
+        throw;
     }
-    const QStringList stale = tablesToReorganise(*connection);
-    if (!stale.isEmpty())
-        err() << "index files not updated, the suite must reorganise: " << stale.join(QStringLiteral(", ")) << "\n";
+    if (end.rolledBack) err() << sql::ScriptRunner::rollbackNotice() << "\n";
+    warnTablesToReorganise(*connection);
     return 0;
 }
 

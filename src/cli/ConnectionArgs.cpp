@@ -7,6 +7,8 @@
 #include "settings/IniFile.h"
 #include "settings/ProgramPaths.h"
 
+#include <QTextStream>
+
 namespace kq::cli {
 namespace {
 
@@ -22,6 +24,7 @@ std::unique_ptr<sql::Connection> openDbf(const ConnectionArgs& args) {
                                       settings::app::kDefaultDbfCodePage);
     auto connection = std::make_unique<dbf::FolderConnection>(dbf::FolderConnection::connectionString(args.target), options);
     connection->open();
+    if (const QString notice = connection->recoveryNotice(); !notice.isEmpty()) QTextStream(stderr) << notice << '\n';
     return connection;
 }
 
@@ -59,7 +62,7 @@ ConnectionArgs connectionArgs(const Arguments& args) {
     ConnectionArgs result;
     result.engine = args.has(kDbf) ? ConnectionArgs::Engine::Dbf : ConnectionArgs::Engine::Firebird;
     result.target = args.value(result.engine == ConnectionArgs::Engine::Dbf ? kDbf : kFdb);
-    if (result.target.trimmed().isEmpty()) throw Error(QStringLiteral("the database to open is empty"));
+    if (result.target.trimmed().isEmpty()) throw Error(QStringLiteral("nenhum banco de dados indicado para abrir"));
     result.user = args.value(QStringLiteral("--user"));
     if (args.has(QStringLiteral("--password-env"))) result.password = passwordFromEnvironment(args);
     if (args.has(kCharset)) result.charset = args.value(kCharset);

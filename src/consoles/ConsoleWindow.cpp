@@ -1,5 +1,6 @@
 #include "consoles/ConsoleWindow.h"
 
+#include "consoles/ScriptSummary.h"
 #include "consoles/SqlHistory.h"
 #include "sql/Connection.h"
 #include "sql/MemTableModel.h"
@@ -13,6 +14,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +27,13 @@ namespace {
 kq::sql::Connection& connectionFor(const ConsoleKind& kind, kq::ui::ToolContext& context) {
     return kind.engine == ConsoleKind::Engine::Dbf ? context.adConexao : context.conexFDB;
 }
+
+kq::sql::ScriptDialect dialectOf(const ConsoleKind& kind) {
+    return kind.engine == ConsoleKind::Engine::Dbf ? kq::sql::ScriptDialect::Dbf : kq::sql::ScriptDialect::Firebird;
+}
+
+// The widest a result column grows to fit its contents, in pixels.
+constexpr int kMaxColumnWidth = 420;
 
 QString seconds(qint64 ms) { return QString::number(double(ms) / 1000.0, 'f', 3).replace(u'.', u','); }
 
@@ -70,8 +79,11 @@ void ConsoleWindow::connectHandlers() {
             pLancaUPD(type);
     });
     connect(resultModel_, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!showingHistory_) lbStatus->setText(statusText());
+        if (!showingHistory_ && lastRun_ != LastRun::None) lbStatus->setText(statusText());
     });
+    // Rows are read as the grid scrolls, inside the view's own calls: the failure is told once they return.
+    connect(resultModel_, &kq::sql::QueryModel::readFailed, this, [this] { reportReadFailure(); },
+            Qt::QueuedConnection);
 }
 
 void ConsoleWindow::showEvent(QShowEvent* event) {
@@ -87,6 +99,11 @@ bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
             mmSQL->selectAll();
             return true;
         }
+        // Tab moves to the next field; Ctrl+Tab types a tab.
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) memo->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -100,36 +117,80 @@ void ConsoleWindow::btExecutarClick() {
     runStatement(statement);
 }
 
-void ConsoleWindow::runStatement(const QString& statement) {
+// Runs the SQL field as a script (one statement or several separated by ";"). A SELECT as the last statement
+// fills the grid; the status line sums up what the statements did.
+void ConsoleWindow::runStatement(const QString& text) {
+    const QList<kq::sql::ScriptStatement> statements = kq::sql::splitScript(text, dialectOf(kind_));
+    if (statements.isEmpty()) {
+        lbStatus->setText(QStringLiteral("Nenhum comando a executar: o texto só tem comentários."));
+        return;
+    }
+    ScriptSummary summary;
+    kq::sql::ScriptRunner runner(connection_, &opensResult);
     QElapsedTimer timer;
     timer.start();
-    if (opensResult(statement)) {
-        auto result = connection_.query(statement, {}, kq::sql::ParamStyle::None);
-        showingHistory_ = false;
-        dbResultado->setModel(resultModel_);
-        resultModel_->setResult(std::move(result));
-        lastRun_ = LastRun::Read;
-    } else {
-        const std::int64_t affected = connection_.execute(statement, {}, kq::sql::ParamStyle::None);
-        showingHistory_ = false;
-        dbResultado->setModel(resultModel_);
-        resultModel_->clear();
-        lastAffected_ = affected;
-        lastRun_ = LastRun::Affected;
+    kq::sql::ScriptRunner::End end;
+    try {
+        end = runner.run(statements, summary);
+    } catch (const kq::Error& e) {
+        // The grid keeps what it showed; the status line no longer speaks for it.
+        lastRun_ = LastRun::None;
+        const auto* failed = dynamic_cast<const kq::sql::ScriptError*>(&e);
+        lbStatus->setText(summary.failureText(failed ? failed->number() : 0, int(statements.size()),
+                                              failed && failed->rolledBack()));
+        throw;
     }
     lastElapsedMs_ = timer.elapsed();
+    scriptDone_ = statements.size() > 1 ? summary.doneText(end.statements, end.rolledBack) : QString();
+    showResult(summary);
+    SqlHistory(context_.settings, kind_.historySection).append(text);
+    if (end.rolledBack) context_.dialogs.warning(kq::sql::ScriptRunner::rollbackNotice());
+}
+
+void ConsoleWindow::showResult(ScriptSummary& summary) {
+    showingHistory_ = false;
+    dbResultado->setModel(resultModel_);
+    if (summary.hasLastRows()) {
+        lastRun_ = LastRun::Read;
+        resultModel_->setResult(summary.takeLastRows());
+    } else {
+        lastRun_ = LastRun::Affected;
+        lastAffected_ = summary.lastAffected();
+        resultModel_->clear();
+    }
+    fitColumns();
     pnlRetorno->setText(QStringLiteral("RESULTADO SQL"));
     lbStatus->setText(statusText());
-    SqlHistory(context_.settings, kind_.historySection).append(statement);
+}
+
+void ConsoleWindow::fitColumns() {
+    dbResultado->resizeColumnsToContents();
+    QHeaderView* header = dbResultado->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column)
+        if (header->sectionSize(column) > kMaxColumnWidth) header->resizeSection(column, kMaxColumnWidth);
+}
+
+void ConsoleWindow::reportReadFailure() {
+    if (showingHistory_ || resultModel_->error().isEmpty()) return;
+    lbStatus->setText(statusText());
+    const QString sentence =
+        QStringLiteral("A leitura dos registros falhou: a grade mostra só os %1 registro(s) lidos antes do erro.");
+    context_.dialogs.error(sentence.arg(resultModel_->fetchedRows()) + u'\n' + resultModel_->error());
 }
 
 QString ConsoleWindow::statusText() const {
     if (lastRun_ == LastRun::None) return {};
-    const bool read = lastRun_ == LastRun::Read;
-    const qint64 count = read ? resultModel_->fetchedRows() : lastAffected_;
-    const QString rows = count < 0 ? QStringLiteral("?") : QString::number(count);
-    const QString message = read ? QStringLiteral("%1 registro(s) lido(s)") : QStringLiteral("%1 registro(s) afetado(s)");
-    QString text = message.arg(rows) + QStringLiteral(" em ") + seconds(lastElapsedMs_) + QStringLiteral(" s");
+    const QString took = QStringLiteral(" em ") + seconds(lastElapsedMs_) + QStringLiteral(" s");
+    if (lastRun_ == LastRun::Affected) {
+        if (!scriptDone_.isEmpty()) return scriptDone_ + took;
+        const QString count = lastAffected_ < 0 ? QStringLiteral("?") : QString::number(lastAffected_);
+        return QStringLiteral("%1 registro(s) afetado(s)").arg(count) + took;
+    }
+    QString text = QStringLiteral("%1 registro(s) lido(s)").arg(resultModel_->fetchedRows());
+    if (!scriptDone_.isEmpty()) text = scriptDone_ + QStringLiteral("; ") + text;
+    if (!resultModel_->error().isEmpty())
+        return text + QStringLiteral(" - ERRO na leitura dos demais registros (veja a mensagem)");
+    text += took;
     if (!resultModel_->isComplete()) text += QStringLiteral(" (mais registros ao rolar a grade)");
     return text;
 }
@@ -146,6 +207,7 @@ void ConsoleWindow::btHistoricoClick() {
     showingHistory_ = true;
     pnlRetorno->setText(QStringLiteral("HISTORICO SQL"));
     dbResultado->setModel(historyModel_);
+    fitColumns();
     lbStatus->clear();
 }
 

@@ -27,6 +27,8 @@ class UpperTextEdit;
 
 namespace kq::consoles {
 
+class ScriptSummary;
+
 // The SQL console window shared by the DBF and the Firebird consoles: the SQL field, the statement builder,
 // the result grid (streamed as it scrolls) and the numbered history.
 class ConsoleWindow : public QDialog {
@@ -64,7 +66,12 @@ private:
     void dbResultadoDblClick();
     void rdTipoComandoClick();
 
-    void runStatement(const QString& statement);
+    void runStatement(const QString& text);
+    void showResult(ScriptSummary& summary);
+    // Columns as wide as their contents, up to a limit.
+    void fitColumns();
+    // Tells that reading the grid's rows failed, keeping the rows read before.
+    void reportReadFailure();
     QString statusText() const;
     void popTypeMenu(QPushButton* anchor, BuilderRow row);
     // Shows the floating panel with one of its two lists.
@@ -82,6 +89,7 @@ private:
     LastRun lastRun_ = LastRun::None;
     std::int64_t lastAffected_ = 0;
     qint64 lastElapsedMs_ = 0;
+    QString scriptDone_;  // what a script of several statements did; empty for one statement
 
     kq::ui::UpperTextEdit* mmSQL = nullptr;
     QPushButton* btHistorico = nullptr;

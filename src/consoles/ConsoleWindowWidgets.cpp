@@ -82,9 +82,10 @@ void ConsoleWindow::buildWidgets() {
         action->setData(int(type));
     }
 
-    for (QWidget* memo : {static_cast<QWidget*>(mmSQL), static_cast<QWidget*>(mmCampos),
-                          static_cast<QWidget*>(mmCondVis), static_cast<QWidget*>(mmUPDVis)})
+    for (ui::UpperTextEdit* memo : {mmSQL, mmCampos, mmCondVis, mmUPDVis}) {
         memo->installEventFilter(this);
+        memo->setTabChangesFocus(true);
+    }
 }
 
 QWidget* ConsoleWindow::buildBuilderArea() {

@@ -83,7 +83,7 @@ void writeTirkProducts(const QString& folder) {
 }
 
 QString makeFolder(const QDir& root, const QString& relative) {
-    if (!root.mkpath(relative)) throw Error(QStringLiteral("could not create the folder %1").arg(root.filePath(relative)));
+    if (!root.mkpath(relative)) throw Error(QStringLiteral("não foi possível criar a pasta %1").arg(root.filePath(relative)));
     return root.filePath(relative);
 }
 

@@ -251,7 +251,7 @@ void writeNfceDatabase(const QString& databaseFile) {
         throw Error(QStringLiteral("the database %1 already exists").arg(databaseFile));
     const QFileInfo target(databaseFile);
     if (!QDir().mkpath(target.absolutePath()))
-        throw Error(QStringLiteral("could not create the folder %1").arg(target.absolutePath()));
+        throw Error(QStringLiteral("não foi possível criar a pasta %1").arg(target.absolutePath()));
 
     // Built under another name and renamed when complete, so that a failed run leaves no half database.
     const QString partial = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial");
@@ -277,7 +277,7 @@ void writeNfceDatabase(const QString& databaseFile) {
     }
     if (!QFile::rename(partial, databaseFile)) {
         QFile::remove(partial);
-        throw Error(QStringLiteral("could not rename %1 to %2").arg(partial, databaseFile));
+        throw Error(QStringLiteral("não foi possível renomear %1 para %2").arg(partial, databaseFile));
     }
 }
 

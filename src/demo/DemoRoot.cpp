@@ -1,9 +1,11 @@
 #include "demo/DemoRoot.h"
 
 #include "base/Error.h"
+#include "demo/DemoBem.h"
 #include "demo/DemoDbf.h"
 #include "demo/DemoFirebird.h"
 #include "demo/DemoNfceFiles.h"
+#include "demo/DemoSped.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
 
@@ -22,11 +24,13 @@ void writeDemoSettings(const QString& settingsFile, const QString& driveRoot) {
 }
 
 QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) {
-    if (!QDir().mkpath(driveRoot)) throw Error(QStringLiteral("could not create the folder %1").arg(driveRoot));
+    if (!QDir().mkpath(driveRoot)) throw Error(QStringLiteral("não foi possível criar a pasta %1").arg(driveRoot));
     QStringList report;
 
     writeDbfTables(driveRoot);
     report << QStringLiteral("DBF tables: %1").arg(QDir(driveRoot).filePath(QStringLiteral("KQ")));
+    writeDemoSped(driveRoot, options.settingsFile);
+    copyBemWorkTable(driveRoot, options.settingsFile);
 
     const QString database = nfceDatabaseFile(driveRoot);
     if (QFileInfo::exists(database) && options.ifMissing) {

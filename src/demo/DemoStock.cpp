@@ -3,6 +3,7 @@
 #include "demo/DemoSamples.h"
 #include "demo/DemoStockLayouts.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 
 namespace kq::demo {
@@ -35,6 +36,29 @@ const Row kProductConstants = {{QStringLiteral("QUANT"), 0},
                                {QStringLiteral("CSTCOFINS"), QStringLiteral("01")},
                                {QStringLiteral("CEST"), QStringLiteral("1700100")}};
 
+const QString kIssuerCnpj = QStringLiteral("12345678000195");
+
+// The 44-digit access key of an NF-e: the 43 digits given and their check digit (modulus 11, weights 2 to 9
+// from the right).
+QString accessKey(const QString& digits) {
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i) sum += digits.at(digits.size() - 1 - i).digitValue() * (2 + i % 8);
+    const int rest = sum % 11;
+    return digits + QString::number(rest < 2 ? 0 : 11 - rest);
+}
+
+// The text the protocol correction stores: protocol number, access key, date and time of receipt and the
+// digest in upper case, joined by blanks (109 characters).
+QString protocolText(int number, const QDate& date) {
+    const QString key = accessKey(QStringLiteral("27") + date.toString(QStringLiteral("yyMM")) + kIssuerCnpj +
+                                  QStringLiteral("55001") + QString::number(number).rightJustified(9, u'0') + u'1' +
+                                  QString::number(10000000 + number));
+    const QByteArray digest = QCryptographicHash::hash(key.toLatin1(), QCryptographicHash::Sha1).toBase64().toUpper();
+    return QStringLiteral("1272400%1 %2 %3 10:15:00 %4")
+        .arg(number, 8, 10, QLatin1Char('0'))
+        .arg(key, date.toString(QStringLiteral("dd/MM/yyyy")), QString::fromLatin1(digest));
+}
+
 Row product(int p) {
     Row row = kProductConstants;
     const QString name = kProducts[p % kProducts.size()] + (p > kProducts.size() ? QStringLiteral(" %1").arg(p) : QString());
@@ -53,17 +77,25 @@ Row product(int p) {
         {QStringLiteral("CGC"), cnpj(1 + p % kSupplierCount)},
         {QStringLiteral("OBS"), p % 5 == 0 ? QStringLiteral("Produto com observação: conservar em local seco.") : QString()}};
     row.insert(varying);
+    // Every tenth product never had its stock, cost, second price or purchase date written: the suite appends
+    // a record blank and leaves those fields blank, not zero.
+    if (p % 10 == 0)
+        for (const char* field : {"QUANT", "CUSTO", "VENDA1", "DTCOM"}) row.remove(QString::fromLatin1(field));
     return row;
 }
 
 void writeProducts(const QString& folder) {
     TableWriter items(folder, QStringLiteral("ITENS"), stock::items(), dbf::TableFormat::FoxPro2);
     for (int p = 1; p <= kProductCount; ++p) items.add(product(p), p % 37 == 0);
-    // Two duplicate product rows, as "VERIF. PRODUTOS DUP." finds them.
-    for (int p : {3, 4})
-        items.add({{QStringLiteral("CODIG"), code13(p)}, {QStringLiteral("DESCR"), QString(kProducts[p] + QStringLiteral(" (DUPLICADO)"))},
-                   {QStringLiteral("UNITA"), QStringLiteral("UN")}, {QStringLiteral("VENDA"), price(p)},
-                   {QStringLiteral("DTCOM"), QDate(2021, 6, 1)}, {QStringLiteral("CGC"), cnpj(2)}, {QStringLiteral("ATIVO"), QStringLiteral("S")}});
+    // Duplicate product rows, as "VERIF. PRODUTOS DUP." finds them: two with an older purchase date, one whose
+    // purchase date was never written.
+    for (int p : {3, 4, 5}) {
+        Row duplicate = {{QStringLiteral("CODIG"), code13(p)}, {QStringLiteral("DESCR"), QString(kProducts[p] + QStringLiteral(" (DUPLICADO)"))},
+                         {QStringLiteral("UNITA"), QStringLiteral("UN")}, {QStringLiteral("VENDA"), price(p)},
+                         {QStringLiteral("CGC"), cnpj(2)}, {QStringLiteral("ATIVO"), QStringLiteral("S")}};
+        if (p != 5) duplicate.insert(QStringLiteral("DTCOM"), QDate(2021, 6, 1));
+        items.add(duplicate);
+    }
     items.write();
 }
 
@@ -89,6 +121,7 @@ void writeFixedTables(const QString& folder) {
     TableWriter countries(folder, QStringLiteral("PAISES"), stock::countries());
     for (const auto& [code, name] : kCountries) countries.add({{QStringLiteral("CPAIS"), code}, {QStringLiteral("NPAIS"), name}});
     countries.write();
+    TableWriter(folder, QStringLiteral("tipago.ATU"), stock::paymentTypesUpdate()).write();
 }
 
 // The invoices of one direction (entries from suppliers, exits to customers), their items and the stock
@@ -159,10 +192,7 @@ private:
                           {QStringLiteral("VR_CONT"), total}};
         row.insert(sale);
         // Older invoices carry their authorisation protocol; recent ones still lack it.
-        if (in.k < in.count - 8)
-            row.insert(QStringLiteral("PROTO"), QStringLiteral("1272400%1 - %2 10:15:00")
-                                                    .arg(in.number, 8, 10, QLatin1Char('0'))
-                                                    .arg(in.date.toString(QStringLiteral("dd/MM/yyyy"))));
+        if (in.k < in.count - 8) row.insert(QStringLiteral("PROTO"), protocolText(in.number, in.date));
         return row;
     }
 
@@ -195,6 +225,7 @@ void writeCosts(const QString& folder) {
                    {QStringLiteral("CUSTO_T"), (price(i * 3) * Decimal::fromInt(12)).rounded(2)},
                    {QStringLiteral("CUSTO_U"), price(i * 3)}, {QStringLiteral("CUSTO_M"), price(i * 3)}});
     costs.write();
+    TableWriter(folder, QStringLiteral("PLNCUSTO.ATU"), stock::costsUpdate(), dbf::TableFormat::VisualFoxPro).write();
 }
 
 }  // namespace

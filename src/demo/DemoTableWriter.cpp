@@ -20,14 +20,14 @@ QList<dbf::FieldSpec> fieldSpecs(const QString& text) {
     return result;
 }
 
-QString numbers(const QString& layout, const QStringList& names) {
+QString alike(const QString& layout, const QString& names) {
     QStringList parts;
-    for (const auto& name : names) parts << name + u' ' + layout;
+    for (const auto& name : names.split(u' ', Qt::SkipEmptyParts)) parts << name + u' ' + layout;
     return parts.join(QStringLiteral(", "));
 }
 
 TableWriter::TableWriter(const QString& folder, const QString& name, const QString& fieldText, dbf::TableFormat format)
-    : path_(QDir(folder).filePath(name + QStringLiteral(".dbf"))) {
+    : path_(QDir(folder).filePath(QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".dbf") : name)) {
     created_ = !QFileInfo::exists(path_);
     if (created_) dbf::createTable(path_, format, fieldSpecs(fieldText), 0x03);
 }

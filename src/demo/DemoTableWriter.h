@@ -16,10 +16,11 @@ using Row = QHash<QString, sql::Value>;
 
 // "CODIG C13, VENDA N12.2, DTCAD D, OBS M" -> field specs.
 QList<dbf::FieldSpec> fieldSpecs(const QString& text);
-// Numeric fields given as a list share one width: numbers("N14.2", {A, B}) -> "A N14.2, B N14.2".
-QString numbers(const QString& layout, const QStringList& names);
+// Fields that share one layout, named in a list separated by blanks: alike("N14.2", "A B") -> "A N14.2, B N14.2".
+QString alike(const QString& layout, const QString& names);
 
 // One demo table: created with its rows unless its file exists (a demo root is completed, never overwritten).
+// `name` is the file name without ".dbf", or with an extension of its own ("PLNCUSTO.ATU").
 class TableWriter {
 public:
     TableWriter(const QString& folder, const QString& name, const QString& fieldText,

@@ -210,12 +210,7 @@ void applyFixedSettings(DfeVariant variant, DfeConfiguracoes& c, const QDate& to
 DfeConfigureOutcome configureDfeComponent(DfeVariant variant, DfeSettingsValues& values, DfeComponent& component,
                                           const QDate& today) {
     DfeConfigureOutcome outcome;
-    {
-        DfeConfiguracoes& c = component.Configuracoes();
-        c.Certificados.ArquivoPFX = text(values, QStringLiteral("edtCaminho"));
-        c.Certificados.Senha = text(values, QStringLiteral("edtSenha"));
-        c.Certificados.NumeroSerie = text(values, QStringLiteral("edtNumSerie"));
-    }
+    applyCertificate(values, component);
     applyLibraries(variant, values, component, outcome);
     if (const std::optional<int> type = positionIn(variant, values, kSSLType)) {
         const QString line = chooseLibrary(kSSLType, *type, component);
@@ -239,6 +234,13 @@ DfeConfigureOutcome configureDfeComponent(DfeVariant variant, DfeSettingsValues&
     applyFiles(variant, values, c);
     applyFixedSettings(variant, c, today);
     return outcome;
+}
+
+void applyCertificate(const DfeSettingsValues& values, DfeComponent& component) {
+    DfeConfiguracoes& c = component.Configuracoes();
+    c.Certificados.ArquivoPFX = text(values, QStringLiteral("edtCaminho"));
+    c.Certificados.Senha = text(values, QStringLiteral("edtSenha"));
+    c.Certificados.NumeroSerie = text(values, QStringLiteral("edtNumSerie"));
 }
 
 void refreshLibraryValues(DfeSettingsValues& values, const DfeComponent& component) {
@@ -266,13 +268,13 @@ void applyOpeningSettings(DfeVariant variant, DfeComponent& component, const QSt
         return;
     DfeConfiguracoes& c = component.Configuracoes();
     c.WebServices.Salvar = true;
-    c.Arquivos.PathSchemas = paths::joinWindows(programFolder, QStringLiteral("Schemas\\NFe"));
+    c.Arquivos.PathSchemas = paths::joinUnder(programFolder, QStringLiteral("Schemas\\NFe"));
 }
 
 QString monthFolder(const QString& folder, const QDate& date) {
     if (folder.trimmed().isEmpty())
         return {};
-    return paths::joinWindows(folder.trimmed(), date.toString(QStringLiteral("yyyyMM")));
+    return paths::joinUnder(folder.trimmed(), date.toString(QStringLiteral("yyyyMM")));
 }
 
 DfeMailSettings dfeMailSettings(const DfeSettingsValues& values) {

@@ -28,6 +28,9 @@ struct DfeConfigureOutcome {
 DfeConfigureOutcome configureDfeComponent(DfeVariant variant, DfeSettingsValues& values, dfe::DfeComponent& component,
                                           const QDate& today = QDate::currentDate());
 
+// Gives the component the certificate of `values`: its file, password and serial number.
+void applyCertificate(const DfeSettingsValues& values, dfe::DfeComponent& component);
+
 // Sets the library lists' positions from the component (what it kept).
 void refreshLibraryValues(DfeSettingsValues& values, const dfe::DfeComponent& component);
 // Whether the secure-connection type list can be used with the component's HTTP library.

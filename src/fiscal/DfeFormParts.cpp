@@ -1,6 +1,9 @@
 #include "fiscal/DfeFormParts.h"
 
+#include "base/PathMap.h"
+#include "dfe/DfeComponent.h"
 #include "ui/Controls.h"
+#include "ui/Dialogs.h"
 #include "ui/UpperLineEdit.h"
 
 #include <QFormLayout>
@@ -19,6 +22,11 @@ QPushButton* pendingEventButton(const QString& objectName, const QString& captio
     result->setEnabled(false);
     result->setToolTip(QStringLiteral("O envio de eventos ainda não está disponível nesta versão."));
     return result;
+}
+
+std::optional<QString> pickDocumentFile(ui::Dialogs& dialogs, const dfe::DfeComponent& component, const QString& title,
+                                        const QString& filter) {
+    return dialogs.openFile(title, paths::toLocal(component.Configuracoes().Arquivos.PathSalvar.trimmed()), filter);
 }
 
 }  // namespace kq::fiscal

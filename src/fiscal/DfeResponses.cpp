@@ -4,6 +4,7 @@
 #include "fiscal/XmlResponseView.h"
 #include "ui/Controls.h"
 #include "ui/RunScope.h"
+#include "ui/WorkWait.h"
 
 #include <QPlainTextEdit>
 
@@ -18,8 +19,10 @@ DfeResponses::DfeResponses(QWidget* parent)
 
 void DfeResponses::consultarStatus(QWidget& trigger, dfe::DfeComponent& component, Shown shown,
                                    const QString& firstIssuerName) {
+    if (beforeQuery) beforeQuery();
     const ui::RunScope running(*trigger.window(), {&trigger});
-    const StatusQueryAnswer answer = runStatusQuery(component);
+    StatusQueryAnswer answer;
+    ui::waitForWork([&] { answer = runStatusQuery(component, [this](const QString& line) { addLog(line); }); });
     MemoResp->setPlainText(QString::fromUtf8(answer.retWS));
     memoRespWS->setPlainText(QString::fromUtf8(answer.retornoWS));
     LoadXML(shown == Shown::CompleteReturn ? answer.retornoWS : answer.retWS, *WBResposta, *MemoResp,
@@ -32,6 +35,8 @@ void DfeResponses::consultarStatus(QWidget& trigger, dfe::DfeComponent& componen
         MemoDados->appendPlainText(lines);
 }
 
-void DfeResponses::addLog(const QString& line) { memoLog->appendPlainText(line); }
+void DfeResponses::addLog(const QString& line) {
+    ui::callOnUiThread(memoLog, [this, &line] { memoLog->appendPlainText(line); });
+}
 
 }  // namespace kq::fiscal

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QPlainTextEdit;
 class QWidget;
@@ -24,11 +25,15 @@ public:
 
     // Runs the status query through the component and fills the memos: MemoResp the body, memoRespWS the
     // complete return, the viewer the chosen one (with the "Empresa: " line of `firstIssuerName`), and
-    // MemoDados the status lines. A failing request throws and leaves every memo as it was. The window is
-    // repainted during the request: `trigger`, the button that asked, stays disabled and the window cannot be
-    // closed meanwhile.
+    // MemoDados the status lines. A failing request throws and leaves every memo as it was. The request runs
+    // on a thread of its own while the windows are repainted and the progress window shows what it does;
+    // `trigger`, the button that asked, stays disabled, the window cannot be closed and the user's input is
+    // dropped meanwhile.
     void consultarStatus(QWidget& trigger, dfe::DfeComponent& component, Shown shown, const QString& firstIssuerName);
-    // Appends a line of the component's log to memoLog.
+    // Run before each status query (the window gives the component what its settings panel shows).
+    std::function<void()> beforeQuery;
+
+    // Appends a line of the component's log to memoLog (from any thread).
     void addLog(const QString& line);
 
     QPlainTextEdit* MemoResp;

@@ -83,6 +83,8 @@ void DfeSettingsPanel::configureComponent() {
         context_.dialogs.warning(outcome.unavailableChoices.join(QLatin1Char('\n')));
 }
 
+void DfeSettingsPanel::applyShownCertificate() { applyCertificate(values(), component_); }
+
 void DfeSettingsPanel::AtualizaSSLLibsCombo() {
     DfeSettingsValues libraries;
     refreshLibraryValues(libraries, component_);

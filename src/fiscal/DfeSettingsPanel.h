@@ -48,6 +48,9 @@ public:
     void GravarConfiguracao();
     // Sets the library lists from the component and enables cbSSLType only for the HTTP libraries that take it.
     void AtualizaSSLLibsCombo();
+    // Gives the component the certificate the panel shows, saved or not (file, password, serial number): what
+    // the status query uses.
+    void applyShownCertificate();
 
     // The issuer's value typed on the "Emitente" page, by its key ("CNPJ", "IE", "RazaoSocial", ...).
     QString emitente(const QString& key) const;

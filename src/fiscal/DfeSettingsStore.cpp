@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace kq::fiscal {
 
@@ -25,15 +26,35 @@ QVariant defaultOf(const DfeSettingKey& key, DfeVariant variant, const QString& 
     case DfeDefaultRule::Fixed:
         return key.defaultValue;
     case DfeDefaultRule::LogsFolder:
-        return paths::joinWindows(programFolder, QStringLiteral("Logs"));
+        return paths::joinUnder(programFolder, QStringLiteral("Logs"));
     case DfeDefaultRule::SchemaFolder: {
         const QStringList versions = dfeListItems(variant, QStringLiteral("cbVersaoDF"));
         const int position = readSoFar.value(QStringLiteral("cbVersaoDF")).toInt();
         const QString version = position >= 0 && position < versions.size() ? versions.at(position) : QString();
-        return paths::joinWindows(programFolder, QStringLiteral("Schemas\\") + version);
+        return paths::joinUnder(programFolder, QStringLiteral("Schemas\\") + version);
     }
     }
     return key.defaultValue;
+}
+
+// The longest list any window shows for the key stored as `key`'s section and name.
+int widestList(const DfeSettingKey& key) {
+    int widest = 0;
+    for (const DfeVariant variant : {DfeVariant::CartaCorrecao, DfeVariant::Manifesto, DfeVariant::CTe})
+        for (const DfeSettingKey& other : dfeSettingKeys(variant))
+            if (other.section == key.section && other.key == key.key)
+                widest = std::max(widest, int(dfeListItems(variant, other.control).size()));
+    return widest;
+}
+
+// A stored list position as this window reads it. The windows share the key but not always the list: a position
+// another window's longer list saved is outside this one's and gives this window's default. Any other position
+// outside the list is kept, and the list shows no selection.
+int listPosition(const settings::IniFile& ini, const DfeSettingKey& key, DfeVariant variant, int fallback) {
+    const int stored = ini.readInteger(key.section, key.key, fallback);
+    const int size = int(dfeListItems(variant, key.control).size());
+    const bool anotherWindows = stored >= size && stored < widestList(key);
+    return anotherWindows ? fallback : stored;
 }
 
 }  // namespace
@@ -52,6 +73,8 @@ DfeSettingsValues readDfeSettings(const settings::IniFile& ini, DfeVariant varia
             value = ini.readBool(key.section, key.key, fallback.toBool());
             break;
         case DfeValueType::ListPosition:
+            value = listPosition(ini, key, variant, fallback.toInt());
+            break;
         case DfeValueType::Number:
             value = ini.readInteger(key.section, key.key, fallback.toInt());
             break;

@@ -5,6 +5,7 @@
 #include "ui/Controls.h"
 #include "ui/ToolContext.h"
 #include "ui/WindowFrame.h"
+#include "ui/WorkWait.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -66,14 +67,18 @@ StatusProgress::StatusProgress(StatusTextSet texts, ui::ToolContext& context, QW
     : texts_(texts), context_(context), owner_(owner) {}
 
 void StatusProgress::onStatus(dfe::WsStatus status) {
-    if (!window_ && status != dfe::WsStatus::Idle) {
-        if (texts_ == StatusTextSet::CTe)
-            window_ = new TfrmStatusCTe(owner_);
-        else
-            window_ = new TfrmStatusNFe(owner_);
-    }
-    if (window_) window_->showStatus(status);
-    context_.pump();
+    // A request waited for on a thread of its own reports from there; the window is shown and painted on
+    // the user-interface thread before the request goes on.
+    ui::callOnUiThread(owner_, [this, status] {
+        if (!window_ && status != dfe::WsStatus::Idle) {
+            if (texts_ == StatusTextSet::CTe)
+                window_ = new TfrmStatusCTe(owner_);
+            else
+                window_ = new TfrmStatusNFe(owner_);
+        }
+        if (window_) window_->showStatus(status);
+        context_.pump();
+    });
 }
 
 }  // namespace kq::fiscal

@@ -29,6 +29,7 @@ DfeWindowCore::DfeWindowCore(DfeVariant variant, StatusTextSet set, ui::ToolCont
       panel_(std::make_unique<DfeSettingsPanel>(variant, context, component_, &window)) {
     component_.setLog([this](const QString& line) { responses_->addLog(line); });
     component_.setStatusHandler([this](dfe::WsStatus status) { progress_->onStatus(status); });
+    responses_->beforeQuery = [this] { panel_->applyShownCertificate(); };
 }
 
 DfeWindowCore::~DfeWindowCore() = default;

@@ -48,7 +48,7 @@ void writeResponseFile(const QByteArray& response, const QString& path) {
     QSaveFile file(path);
     const QByteArray bytes = utf8Document(response);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write the web-service response to %1: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar a resposta do web service em %1: %2").arg(path, file.errorString()));
 }
 
 QString indentedXml(const QByteArray& document) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 
 namespace kq::dfe {
 class DfeComponent;
@@ -22,8 +23,10 @@ struct StatusQueryAnswer {
 // model 65.
 dfe::DocKind statusDocKind(const dfe::DfeComponent& component);
 
-// Asks the status of the web services through the component's client with its current settings. Throws
-// kq::Error when the request fails or the answer is not a status answer.
-StatusQueryAnswer runStatusQuery(dfe::DfeComponent& component);
+// Asks the status of the web services through the component's client with its current settings. The request
+// is checked against its published schema before it is sent; when the schema folder does not exist (the
+// published schemas do not ship with the program) the check is skipped and `log` is told so, naming the folder.
+// Throws kq::Error when the request fails or the answer is not a status answer.
+StatusQueryAnswer runStatusQuery(dfe::DfeComponent& component, const std::function<void(const QString&)>& log = {});
 
 }  // namespace kq::fiscal

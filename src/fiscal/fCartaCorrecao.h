@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dfe/EventSend.h"
+#include "dfe/NfeDocument.h"
 #include "fiscal/DfeWindowCore.h"
 
 #include <QDialog>
@@ -28,8 +30,15 @@ private:
     QTabWidget* buildResponsePages();
     // "CONSULTA STATUS": the status of the NF-e web services of the settings' state.
     void Button1Click();
-    // The issuer of the first NF-e the component holds; the component loads none yet.
-    QString firstIssuerName() const { return {}; }
+    // "ENVIAR CORREÇÃO": builds, signs and sends the correction letter; on 135 prints it, writes its PDF and
+    // clears the key and the text.
+    void Button2Click();
+    // The registered correction letter written as PDF into the PDF folder, then shown in the preview.
+    void printCorrectionLetter(const dfe::EventSubmission& sent);
+    // "LOCALIZAR XML": loads an NF-e and takes the key of its authorisation protocol.
+    void Button3Click();
+    // The issuer of the NF-e loaded with "LOCALIZAR XML"; empty when none is.
+    QString firstIssuerName() const;
 
     ui::ToolContext& context_;
     DfeWindowCore core_;
@@ -41,6 +50,7 @@ private:
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
     QTabWidget* pgRespostas = nullptr;
+    dfe::NfeFile loaded_;  // the NF-e picked last, until the next pick
 };
 
 }  // namespace kq::fiscal

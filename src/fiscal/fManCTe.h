@@ -1,9 +1,12 @@
 #pragma once
 
+#include "dfe/CteFile.h"
+#include "dfe/EventSend.h"
 #include "fiscal/DfeWindowCore.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -25,10 +28,26 @@ public:
 private:
     QWidget* buildEntry();
     QWidget* buildResponses();
+    QWidget* buildCertificatePage();
+    void connectCertificatePage();
+    // The certificate buttons: message boxes with the certificate's facts, the SHA-256 (signed) of Edit1
+    // and the facts of the public certificate typed in MemoDados added to MemoResp, and the HTTPS request
+    // without certificate.
+    const dfe::CertFacts& certificateFacts();
+    void btnSha256Click();
+    void btnLeituraX509Click();
+    void btnHTTPSClick();
     // "STATUS CTe": the status of the CT-e web services of the settings' state.
     void btStatusClick();
-    // The issuer of the CT-e the component holds; the component loads none yet.
-    QString firstIssuerName() const { return {}; }
+    // "GERAR": the disagreement event, typed when the key or the taker CNPJ is filled in, otherwise from a
+    // CT-e file picked now.
+    void btGerarClick();
+    void sendTyped();
+    void sendFromFile();
+    // The two message boxes: the first event result's status, then its protocol (none without a result).
+    void showResult(const dfe::EventSubmission& sent);
+    // The issuer of the CT-e loaded for the last file send; empty when none is.
+    QString firstIssuerName() const { return loaded_.issuerName; }
 
     ui::ToolContext& context_;
     DfeWindowCore core_;
@@ -39,6 +58,12 @@ private:
     QPushButton* btGerar = nullptr;
     QPushButton* btStatus = nullptr;
     QPushButton* btClose = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QCheckBox* cbAssinar = nullptr;
+    QPushButton* btnSha256 = nullptr;
+    QPushButton* btnLeituraX509 = nullptr;
+    QPushButton* btnHTTPS = nullptr;
+    dfe::CteFileFacts loaded_;  // the CT-e of the last file send
 };
 
 }  // namespace kq::fiscal

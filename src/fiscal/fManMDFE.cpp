@@ -43,7 +43,7 @@ TfrmManMDFE::TfrmManMDFE(ui::ToolContext& context, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(&core_.panel());
     layout->addWidget(buildTripEntry(), 1);
-    resize(1150, 760);
+    resize(1150, 690);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     core_.panel().openWithSettings();
@@ -52,19 +52,24 @@ TfrmManMDFE::TfrmManMDFE(ui::ToolContext& context, QWidget* parent)
 TfrmManMDFE::~TfrmManMDFE() = default;
 
 QWidget* TfrmManMDFE::buildTripEntry() {
+    // The fields scroll on a low screen; the result and the buttons stay in sight below them.
     auto* entry = new QWidget(this);
-    auto* column = new QVBoxLayout(entry);
+    auto* outer = new QVBoxLayout(entry);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* fields = new QWidget(entry);
+    auto* column = new QVBoxLayout(fields);
     column->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(ui::scrolling(fields, entry), 1);
 
     column->addWidget(group(QStringLiteral("MANIFESTO"),
                             {{"edNumManif", "NUMERO MANIF."}, {"edNumLote", "NUMERO LOTE"},
                              {"edUfDest", "UF DEST."}, {"edUFIni", "UF INI."}},
-                            entry));
+                            fields));
 
     QGroupBox* vehicle = group(QStringLiteral("VEÍCULO"),
                                {{"edVeiPlaca", "PLACA VEICULO.: "}, {"edVeiTara", "TARA VEICULO.: "},
                                 {"edVeiCapKG", "VEICULO (CAP. KG) .: "}, {"edVeiCapM3", "VEICULO (CAP. M3) .: "}},
-                               entry);
+                               fields);
     auto* vehicleForm = static_cast<QFormLayout*>(vehicle->layout());
     cbCarroceria = ui::named(new QComboBox(vehicle), QStringLiteral("cbCarroceria"));
     cbCarroceria->addItems({QStringLiteral("NÃO APLICACA"), QStringLiteral("ABERTA"), QStringLiteral("FECHADA"),
@@ -79,7 +84,7 @@ QWidget* TfrmManMDFE::buildTripEntry() {
                             {{"Edit1", "CID. CARGA"}, {"Edit2", ""}, {"edRota", "ROTA.:"},
                              {"edCodCidade", "COD. CIDADE.: "}, {"edNomeCidade", "NOME CIDADE .: "},
                              {"edChaveNFe", "CHAVE NFE.:"}},
-                            entry);
+                            fields);
     dbgChaves = ui::named(new QTableWidget(0, 3, trip), QStringLiteral("dbgChaves"));
     dbgChaves->setHorizontalHeaderLabels({QStringLiteral("CODCID"), QStringLiteral("CIDADE"), QStringLiteral("CHAVE")});
     dbgChaves->horizontalHeader()->setStretchLastSection(true);
@@ -87,16 +92,16 @@ QWidget* TfrmManMDFE::buildTripEntry() {
     column->addWidget(trip, 1);
 
     column->addWidget(group(QStringLiteral("TOTAIS"),
-                            {{"edVlrCarga", "VLR. TOTAL CARGA"}, {"edPesoCarga", "PESO TOTAL CARGA"}}, entry));
+                            {{"edVlrCarga", "VLR. TOTAL CARGA"}, {"edPesoCarga", "PESO TOTAL CARGA"}}, fields));
 
     mmRetorno = ui::readOnlyMemo(QStringLiteral("mmRetorno"), entry);
     mmRetorno->setMaximumHeight(90);
-    column->addWidget(mmRetorno);
+    outer->addWidget(mmRetorno);
 
     btnCriarEnviar = pendingEventButton(QStringLiteral("btnCriarEnviar"), QStringLiteral("CRIAR E ENVIAR"), entry);
     btEncManifesto = pendingEventButton(QStringLiteral("btEncManifesto"), QStringLiteral("ENCERRAR MANIFESTO"), entry);
     Button1 = ui::dialogButton(QStringLiteral("Button1"), QStringLiteral("FECHAR"), entry);
-    ui::addButtonRow(column, {btnCriarEnviar, btEncManifesto}, {Button1});
+    ui::addButtonRow(outer, {btnCriarEnviar, btEncManifesto}, {Button1});
     return entry;
 }
 

@@ -88,7 +88,7 @@ bool SpedContribGeneration::fGeraBloco_C() {
                     writer_->write(QStringLiteral("C175"), trimmed(contrib::analytic(line, discount, request_.complement)));
                 }
             }
-            if (request_.pump) request_.pump();
+            if (request_.progress) request_.progress(documents.position(), documents.size());
         }
     });
 }

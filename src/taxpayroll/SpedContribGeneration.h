@@ -24,7 +24,8 @@ struct ContribRequest {
     bool rectifying = false;  // "Substituto"
     SpedComplement complement;
     QDate today;                 // DT_ALT of 0500
-    std::function<void()> pump;  // called after each document, to let a window repaint
+    // Called after each document with how far block C has read the source, in bytes, to let a window repaint.
+    std::function<void(qint64 done, qint64 total)> progress;
 };
 
 struct ContribOutcome {

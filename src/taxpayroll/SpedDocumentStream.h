@@ -26,6 +26,9 @@ public:
     ~SpedDocumentStream();
 
     bool next(SourceDocument& document);
+    // How far the file has been read, and its size, in bytes.
+    qint64 position() const { return file_.pos(); }
+    qint64 size() const { return file_.size(); }
 
 private:
     bool takePending(SourceDocument& document);

@@ -16,7 +16,7 @@ using sql::Value;
 
 QDateTime dateTimeOf(const QString& text, const char* field) {
     const auto value = kq::text::parseDateTime(text);
-    if (!value) throw Error(QStringLiteral("%1 \"%2\" is not a date").arg(QLatin1String(field), text));
+    if (!value) throw Error(QStringLiteral("%1 \"%2\" não é uma data").arg(QLatin1String(field), text));
     return *value;
 }
 
@@ -30,13 +30,13 @@ Value number(const QString& text, const char* field) {
     if (amount.match(text).hasMatch())
         throw Error(QStringLiteral("%1 \"%2\" tem dígitos demais para o banco de dados; a nota não foi gravada")
                         .arg(QLatin1String(field), text));
-    throw Error(QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(field), text));
+    throw Error(QStringLiteral("%1 \"%2\" não é um número").arg(QLatin1String(field), text));
 }
 
 Value integer(const QString& text, const char* field) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
-    if (!ok) throw Error(QStringLiteral("%1 \"%2\" is not an integer").arg(QLatin1String(field), text));
+    if (!ok) throw Error(QStringLiteral("%1 \"%2\" não é um número inteiro").arg(QLatin1String(field), text));
     return Value(std::int64_t(value));
 }
 
@@ -215,7 +215,7 @@ std::int64_t NfceDocumentWriter::insertHeader(const QString& camXml, const Docum
     limits_.check(QStringLiteral("NFCE_CAPA"), p);
     auto result = db_.query(kInsertHeader, p);
     sql::Row row;
-    if (!result->fetch(row) || row.empty()) throw Error(QStringLiteral("NFCE_CAPA gave no CODIGO for the new header"));
+    if (!result->fetch(row) || row.empty()) throw Error(QStringLiteral("NFCE_CAPA não devolveu o CODIGO da nova capa"));
     return row.at(0).toInt();
 }
 

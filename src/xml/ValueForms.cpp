@@ -14,7 +14,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 [[noreturn]] void notA(const char* what, std::string_view text, std::string_view element) {
-    throw Error(QStringLiteral("<%1> holds \"%2\", which is not %3").arg(fromView(element), fromView(text), QLatin1String(what)));
+    throw Error(QStringLiteral("<%1> contém \"%2\", que não é %3")
+                    .arg(fromView(element), fromView(text), QString::fromUtf8(what)));
 }
 
 // Two digits at `at`, or -1.
@@ -43,13 +44,13 @@ bool parseClock(std::string_view text, Clock& clock) {
 
 // "yyyy-mm-dd" at the start of `text` as "dd/mm/yyyy".
 QString datePart(std::string_view text, std::string_view element) {
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-') notA("a date", text, element);
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') notA("uma data", text, element);
     for (size_t i : {0u, 1u, 2u, 3u})
-        if (!isDigit(text[i])) notA("a date", text, element);
+        if (!isDigit(text[i])) notA("uma data", text, element);
     const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
     const int month = twoDigits(text, 5);
     const int day = twoDigits(text, 8);
-    if (!QDate::isValid(year, month, day)) notA("a date", text, element);
+    if (!QDate::isValid(year, month, day)) notA("uma data", text, element);
     QString out;
     out.reserve(19);
     appendTwo(out, day);
@@ -82,11 +83,11 @@ QString number(std::string_view text, std::string_view element) {
     const size_t point = rest.find('.');
     std::string_view whole = rest.substr(0, point);
     std::string_view fraction = point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
-    if (whole.empty() && fraction.empty()) notA("a number", text, element);
+    if (whole.empty() && fraction.empty()) notA("um número", text, element);
     for (char c : whole)
-        if (!isDigit(c)) notA("a number", text, element);
+        if (!isDigit(c)) notA("um número", text, element);
     for (char c : fraction)
-        if (!isDigit(c)) notA("a number", text, element);
+        if (!isDigit(c)) notA("um número", text, element);
     while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
     while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
     if (whole.empty()) whole = "0";
@@ -107,9 +108,9 @@ QString integer(std::string_view text, std::string_view element) {
     std::string_view digits = text;
     const bool negative = digits.front() == '-';
     if (negative) digits.remove_prefix(1);
-    if (digits.empty()) notA("an integer", text, element);
+    if (digits.empty()) notA("um número inteiro", text, element);
     for (char c : digits)
-        if (!isDigit(c)) notA("an integer", text, element);
+        if (!isDigit(c)) notA("um número inteiro", text, element);
     while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
     const QString value = QLatin1StringView(digits.data(), qsizetype(digits.size()));
     return negative && digits != "0" ? u'-' + value : value;
@@ -120,7 +121,7 @@ QString dateTime(std::string_view text, std::string_view element) {
     QString out = datePart(text, element);
     if (text.size() == 10 || text[10] == 'Z' || text[10] == '+' || text[10] == '-') return out;  // a date, maybe zoned
     Clock clock;
-    if ((text[10] != 'T' && text[10] != ' ') || !parseClock(text.substr(11), clock)) notA("a date-time", text, element);
+    if ((text[10] != 'T' && text[10] != ' ') || !parseClock(text.substr(11), clock)) notA("uma data e hora", text, element);
     if (!clock.isMidnight()) appendClock(out, clock);
     return out;
 }

@@ -135,7 +135,7 @@ int importXmlFolder(sql::Connection& db, NfeReader& reader, const QString& dirXm
         try {
             groups.commit();
         } catch (const Error& lost) {
-            throw Error(QStringLiteral("%1\nThe %2 documents written just before it were not kept either: %3")
+            throw Error(QStringLiteral("%1\nOs %2 documentos gravados logo antes dele também não foram mantidos: %3")
                             .arg(error.message())
                             .arg(pending)
                             .arg(lost.message()));

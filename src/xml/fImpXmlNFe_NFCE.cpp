@@ -69,7 +69,7 @@ void TfrmImpXmlNFe_NFCE::btGerarClick() {
         reader_.cdsItens().clear();
     });
     ImportRunHooks hooks;
-    hooks.message = [this](const QString& text) { context_.dialogs.information(text); };
+    hooks.message = [this](const QString& text) { context_.dialogs.warning(text); };
     hooks.progress = [this](int done, int total) {
         if (done == 1) progress_.start(total);
         progress_.step(done, total);

@@ -140,7 +140,7 @@ void TfrmVerifXmlNFe_NFCE::btGerarClick() {
     trvwNFe->clear();
 
     VerificationHooks hooks;
-    hooks.message = [this](const QString& text) { context_.dialogs.information(text); };
+    hooks.message = [this](const QString& text) { context_.dialogs.warning(text); };
     hooks.progress = [this](int done, int total) {
         pbArquivos->setMaximum(total);
         pbArquivos->setValue(done);

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using kq::app::ButtonPage;
 using kq::app::ButtonSpec;
@@ -144,7 +145,8 @@ private Q_SLOTS:
         }
         // A tool whose window exists is enabled; one still to be built keeps its caption, disabled.
         QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spConsoleDBF"))));
-        QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spCopiaDBF"))));
+        QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spCopiaDBF"))));
+        QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spXlsPaises"))));
         QVERIFY(!f.button(QStringLiteral("spRemotCliente"))->isEnabled());
         QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spAcessoSup"))));
         QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spMigra"))));
@@ -168,6 +170,18 @@ private Q_SLOTS:
                 QVERIFY(!b->isEnabled());
             }
         QCOMPARE(migrationBlanks, 16);
+    }
+
+    // A tool whose window is not built yet says so on its disabled button; the others carry no such hint.
+    void toolsNotBuiltSayIt() {
+        Fixture f;
+        const QString hint = QStringLiteral("Esta ferramenta ainda não está disponível nesta versão.");
+        for (const ButtonSpec& entry : kq::app::toolButtons()) {
+            const QPushButton* b = f.button(entry.objectName);
+            const bool pending = entry.role == kq::app::ButtonRole::Tool && !entry.hasAction();
+            QCOMPARE(b->toolTip(), pending ? hint : QString());
+            if (pending) QVERIFY2(!b->isEnabled(), qPrintable(entry.objectName));
+        }
     }
 
     void trayMenuInOrder() {
@@ -206,10 +220,43 @@ private Q_SLOTS:
         Fixture f;
         f.get<QTabWidget>("pgPrincipal")->setCurrentIndex(1);
         f.typeCode(QStringLiteral("RADU"));
-        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("ACESSO AUTORIZADO AO SUPORTE ZENT")});
+        QCOMPARE(f.dialogs.texts(ScriptedDialogs::Kind::Warning), QStringList{QStringLiteral("ACESSO AUTORIZADO AO SUPORTE ZENT")});
+        QCOMPARE(f.dialogs.messages().size(), 1);
         QCOMPARE(f.get<QTabWidget>("pgPrincipal")->currentIndex(), 0);
         QVERIFY(!f.get<QWidget>("pnlPg02")->isEnabled());
         QVERIFY(!f.get<QLineEdit>("edCamDBF")->isVisible());
+    }
+
+    // Enter in the code field confirms, as "CONFIRMAR" does.
+    void enterConfirmsTheCode_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("unlocked");
+        QTest::newRow("right code") << "radu4170@" << true;
+        QTest::newRow("wrong code") << "radu" << false;
+    }
+    void enterConfirmsTheCode() {
+        QFETCH(QString, code);
+        QFETCH(bool, unlocked);
+        Fixture f;
+        f.get<QTabWidget>("pgPrincipal")->setCurrentIndex(1);
+        QLineEdit* field = f.get<QLineEdit>("edCamDBF");
+        field->clear();
+        QTest::keyClicks(field, code);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(f.get<QWidget>("pnlPg02")->isEnabled(), unlocked);
+        QCOMPARE(f.get<QTabWidget>("pgPrincipal")->currentIndex(), unlocked ? 1 : 0);
+        QCOMPARE(f.dialogs.texts(ScriptedDialogs::Kind::Warning).size(), unlocked ? 0 : 1);
+        QVERIFY(!field->isVisible());
+    }
+
+    // While editing a connection setting Enter confirms nothing: the user leaves with "CONFIRMAR".
+    void enterInAConnectionEditSavesNothing() {
+        Fixture f;
+        f.unlockByCode();
+        f.click(QStringLiteral("spConfAcessoDBF"));
+        QTest::keyClick(f.get<QLineEdit>("edCamDBF"), Qt::Key_Return);
+        QVERIFY(f.get<QLineEdit>("edCamDBF")->isVisible());
+        QVERIFY(f.dialogs.shown().isEmpty());
     }
 
     void loginFileUnlocksWithoutAsking() {
@@ -387,6 +434,52 @@ private Q_SLOTS:
         QVERIFY(f.window->isVisible());
         QVERIFY(!f.window->isMinimized());
         QVERIFY(!f.get<QSystemTrayIcon>("TrayIcon")->isVisible());
+    }
+
+    // The window manager's close box does what "FECHAR" does: with the login file it hides to the tray.
+    void closeBoxDoesWhatFecharDoes_data() {
+        QTest::addColumn<bool>("loginFile");
+        QTest::newRow("login file") << true;
+        QTest::newRow("no login file") << false;
+    }
+    void closeBoxDoesWhatFecharDoes() {
+        QFETCH(bool, loginFile);
+        Fixture f({}, loginFile);
+        QSignalSpy closed(f.window.get(), &TfrmPrincipal::closed);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.window->windowHandle()->close();
+        QCOMPARE(closed.size(), loginFile ? 0 : 1);
+        QVERIFY(!f.window->isVisible() || f.window->isMinimized());
+        if (!loginFile) return;
+        QCOMPARE(f.window->hiddenInTray(), QSystemTrayIcon::isSystemTrayAvailable());
+        // "FINALIZAR PROGRAMA" still ends it.
+        f.action(QStringLiteral("F1"))->trigger();
+        QCOMPARE(closed.size(), 1);
+    }
+
+    // A tool window blocks the main window only: the tray icon (a window of its own) and the tray menu keep
+    // answering, so "FINALIZAR PROGRAMA" is reachable while a console opened from the tray is open.
+    void trayStaysUsableWhileAToolIsOpen() {
+        ToolProbe console;
+        Fixture f({{QStringLiteral("spConsoleDBF"), &console}}, true);
+        QSignalSpy closed(f.window.get(), &TfrmPrincipal::closed);
+        QWidget trayStandIn;
+        auto* trayButton = new QPushButton(QStringLiteral("tray"), &trayStandIn);
+        QSignalSpy trayClicks(trayButton, &QPushButton::clicked);
+        trayStandIn.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&trayStandIn));
+        console.whileOpen = [&] {
+            QTest::mouseClick(trayStandIn.windowHandle(), Qt::LeftButton, {}, trayButton->geometry().center());
+            QMenu* menu = f.get<QMenu>("pMenuTray");
+            menu->popup(QPoint(10, 10));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QAction* finalizar = f.action(QStringLiteral("F1"));
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(finalizar).center());
+        };
+        f.action(QStringLiteral("C1"))->trigger();
+        QCOMPARE(console.created, 1);
+        QCOMPARE(trayClicks.size(), 1);
+        QCOMPARE(closed.size(), 1);
     }
 
     void startsInTheTrayWithTheLoginFile() {

@@ -52,7 +52,7 @@ private Q_SLOTS:
     void writesThroughTheCurrentFolder() {
         KqcliRun run = kqcli({"sql", "--dbf", ".", "-p", "NOME=BIA", "UPDATE CLIENTES SET NOME = :NOME WHERE CODIGO = 7"});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QCOMPARE(run.out, QStringLiteral("1 rows affected\n"));
+        QCOMPARE(run.out, QStringLiteral("1 registro(s) afetado(s)\n"));
         run = kqcli({"sql", "--dbf", ".", "SELECT NOME FROM CLIENTES"});
         QCOMPARE(run.out, QStringLiteral("NOME\r\n%1\r\n").arg(QStringLiteral("BIA"), -20));
         run = kqcli({"sql", "--dbf", ".", "UPDATE CLIENTES SET NOME = 'ANA'"});
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QTest::newRow("folder that does not exist")
             << QStringList{"sql", "--dbf", "nada", select} << 1
             << QStringLiteral("A pasta DBF \"%1\" não existe").arg(root_.filePath(QStringLiteral("dados/nada")));
-        QTest::newRow("empty folder name") << QStringList{"sql", "--dbf", "", select} << 1 << "the database to open is empty";
+        QTest::newRow("empty folder name") << QStringList{"sql", "--dbf", "", select} << 1 << "nenhum banco de dados indicado para abrir";
         QTest::newRow("no database") << QStringList{"sql", select} << 1 << "name one of --dbf, --fdb";
         QTest::newRow("two databases") << QStringList{"sql", "--dbf", ".", "--fdb", "x.fdb", select} << 1
                                        << "name one of --dbf, --fdb";

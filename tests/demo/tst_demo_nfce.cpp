@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "KqcliRun.h"
 
 #include "base/Error.h"
 #include "demo/DemoFirebird.h"
@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,12 +29,6 @@ Value single(kq::sql::Connection& db, const QString& sql) {
     return rows.empty() ? Value() : rows.front().front();
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 }  // namespace
 
 // The demo root a newcomer starts from, and kqcli over it.
@@ -45,17 +38,8 @@ class tst_DemoNfce : public QObject {
     QTemporaryDir root_;
     QString database_;
 
-    QString kqcli() const { return kq::test::buildDir() + QStringLiteral("/src/cli/kqcli"); }
-
-    Run runKqcli(const QStringList& args) const {
-        QProcess process;
-        process.start(kqcli(), args);
-        Run run;
-        if (!process.waitForFinished(60000)) return run;
-        run.exitCode = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+    static kq::test::KqcliRun runKqcli(const QStringList& args) {
+        return kq::test::runKqcli(args, QProcessEnvironment::systemEnvironment(), {});
     }
 
 private Q_SLOTS:
@@ -127,8 +111,8 @@ private Q_SLOTS:
     void nfceFiles() {
         const QString folder = kq::demo::demoNfceFolder(root_.path());
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files).size(), kq::demo::kDemoNfceFiles);
-        if (!QFileInfo(kqcli()).isExecutable()) QSKIP("kqcli is not built");
-        const Run run = runKqcli({QStringLiteral("verify-xml"), folder, QStringLiteral("--from"), QStringLiteral("01/01/2024"),
+        if (!QFileInfo(kq::test::kqcliPath()).isExecutable()) QSKIP("kqcli is not built");
+        const kq::test::KqcliRun run = runKqcli({QStringLiteral("verify-xml"), folder, QStringLiteral("--from"), QStringLiteral("01/01/2024"),
                                   QStringLiteral("--to"), QStringLiteral("31/01/2024")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(run.out.startsWith(QStringLiteral("AUTORIZADAS %1 ").arg(kq::demo::kDemoNfceFiles, 4, 10, QLatin1Char('0'))),
@@ -170,13 +154,13 @@ private Q_SLOTS:
             << QStringList{"SELECT 'a,\"b\"' AS X, CAST(NULL AS INTEGER) AS N FROM RDB$DATABASE"}
             << "X,N\r\n\"a,\"\"b\"\"\",\r\n";
         QTest::newRow("a command") << QStringList{"-p", "UF=SP", "UPDATE arqclic SET uf = :UF WHERE uf = :UF"}
-                                   << "3 rows affected\n";
+                                   << "3 registro(s) afetado(s)\n";
     }
     void kqcliSql() {
         QFETCH(QStringList, args);
         QFETCH(QString, expected);
-        if (!QFileInfo(kqcli()).isExecutable()) QSKIP("kqcli is not built");
-        const Run run = runKqcli(QStringList{"sql", "--fdb", database_} + args);
+        if (!QFileInfo(kq::test::kqcliPath()).isExecutable()) QSKIP("kqcli is not built");
+        const kq::test::KqcliRun run = runKqcli(QStringList{"sql", "--fdb", database_} + args);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.out, expected);
     }
@@ -186,16 +170,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown table") << QStringList{"--fdb", "@DB@", "SELECT * FROM NAO_EXISTE"} << "Table unknown - NAO_EXISTE";
         QTest::newRow("missing database") << QStringList{"--fdb", "@ROOT@/nada.fdb", "SELECT 1 FROM RDB$DATABASE"} << "I/O error";
-        QTest::newRow("number that is none") << QStringList{"--fdb", "@DB@", "-n", "V=12x", "SELECT :V FROM RDB$DATABASE"} << "\"12x\" is not a number";
+        QTest::newRow("number that is none") << QStringList{"--fdb", "@DB@", "-n", "V=12x", "SELECT :V FROM RDB$DATABASE"} << "\"12x\" não é um número";
         QTest::newRow("no database named") << QStringList{"SELECT 1"} << "--fdb";
         QTest::newRow("parameter without value") << QStringList{"--fdb", "@DB@", "SELECT 1 FROM RDB$DATABASE WHERE 1 = :X"} << "O parâmetro :X não tem valor";
     }
     void kqcliSqlErrors() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        if (!QFileInfo(kqcli()).isExecutable()) QSKIP("kqcli is not built");
+        if (!QFileInfo(kq::test::kqcliPath()).isExecutable()) QSKIP("kqcli is not built");
         for (QString& arg : args) arg.replace(QStringLiteral("@DB@"), database_).replace(QStringLiteral("@ROOT@"), root_.path());
-        const Run run = runKqcli(QStringList{"sql"} + args);
+        const kq::test::KqcliRun run = runKqcli(QStringList{"sql"} + args);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());

@@ -1,3 +1,5 @@
+#include "DfeTestRows.h"
+
 #include "base/Error.h"
 #include "dfe/DfeComponent.h"
 #include "fiscal/DfeConfigure.h"
@@ -15,8 +17,6 @@ using kq::dfe::DfeModel;
 using kq::fiscal::DfeSettingsValues;
 using kq::fiscal::DfeVariant;
 using kq::settings::IniFile;
-
-Q_DECLARE_METATYPE(DfeVariant)
 
 namespace {
 
@@ -55,12 +55,7 @@ private Q_SLOTS:
         qputenv("KQ_SECRET_KEY_FILE", dir_.filePath(QStringLiteral("secret.key")).toLocal8Bit());
     }
 
-    void everyControlHasOneKey_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::newRow("correction letter") << DfeVariant::CartaCorrecao;
-        QTest::newRow("manifest") << DfeVariant::Manifesto;
-        QTest::newRow("CT-e") << DfeVariant::CTe;
-    }
+    void everyControlHasOneKey_data() { kq::test::addDfeVariantRows(); }
     // A control shows one key and a key is stored once, or the panel would lose values between them.
     void everyControlHasOneKey() {
         QFETCH(DfeVariant, variant);
@@ -262,7 +257,7 @@ private Q_SLOTS:
         QTest::newRow("environment") << "WebService" << "Ambiente" << 2 << "Ambiente";
         QTest::newRow("version") << "Geral" << "VersaoDF" << 4 << "VersaoDF";
         QTest::newRow("negative version") << "Geral" << "VersaoDF" << -1 << "VersaoDF";
-        QTest::newRow("model") << "Geral" << "ModeloDF" << 2 << "ModeloDF";
+        QTest::newRow("model") << "Geral" << "ModeloDF" << 5 << "ModeloDF";  // in no window's list
         QTest::newRow("http library") << "Certificado" << "HttpLib" << 5 << "SSLHttpLib";
         QTest::newRow("connection type") << "WebService" << "SSLType" << 8 << "SSLType";
     }
@@ -293,6 +288,39 @@ private Q_SLOTS:
         const auto outcome = kq::fiscal::configureDfeComponent(DfeVariant::CartaCorrecao, values, component);
         QCOMPARE(propertyOf(component), before);
         QVERIFY(outcome.unavailableChoices.isEmpty());
+    }
+
+    // The windows share a key but not always its list: a position another window's longer list saved gives this
+    // window its own default, and the schema folder's default follows the version that gives.
+    void positionOfAnotherWindowsList_data() {
+        QTest::addColumn<DfeVariant>("variant");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("read");
+        QTest::newRow("CT-e version saved by the correction letter")
+            << DfeVariant::CTe << "VersaoDF" << 3 << "cbVersaoDF" << 0;
+        QTest::newRow("correction-letter model saved by the CT-e")
+            << DfeVariant::CartaCorrecao << "ModeloDF" << 2 << "cbModeloDF" << 0;
+        QTest::newRow("manifest version saved by the correction letter")
+            << DfeVariant::Manifesto << "VersaoDF" << 3 << "rgVersaoDF" << 1;
+        QTest::newRow("manifest emission saved by the CT-e")
+            << DfeVariant::Manifesto << "FormaEmissao" << 5 << "rgFormaEmissao" << 0;
+        QTest::newRow("a position of this window's list") << DfeVariant::CTe << "VersaoDF" << 1 << "cbVersaoDF" << 1;
+    }
+    void positionOfAnotherWindowsList() {
+        QFETCH(DfeVariant, variant);
+        QFETCH(QString, key);
+        QFETCH(int, stored);
+        QFETCH(QString, control);
+        QFETCH(int, read);
+        const QString path = iniPath(QStringLiteral("other-%1.ini").arg(QTest::currentDataTag()));
+        IniFile(path).writeInteger(QStringLiteral("Geral"), key, stored);
+        const DfeSettingsValues values = this->read(path, variant);
+        QCOMPARE(values.value(control).toInt(), read);
+        if (variant == DfeVariant::CTe)
+            QCOMPARE(values.value(QStringLiteral("edtPathSchemas")).toString(),
+                     QStringLiteral("C:\\KQ\\Schemas\\") + kq::fiscal::dfeListItems(variant, control).at(read));
     }
 
     void listPositionsMeanCodes_data() {
@@ -342,16 +370,7 @@ private Q_SLOTS:
         QCOMPARE(component.Configuracoes().WebServices.UF, expected);
     }
 
-    void secretsReadClearAndWrittenProtected_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::addColumn<QString>("section");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("control");
-        QTest::newRow("certificate") << DfeVariant::CartaCorrecao << "Certificado" << "Senha" << "edtSenha";
-        QTest::newRow("proxy") << DfeVariant::Manifesto << "Proxy" << "Pass" << "edtProxySenha";
-        QTest::newRow("mail") << DfeVariant::CTe << "Email" << "Pass" << "edtSmtpPass";
-        QTest::newRow("token") << DfeVariant::CartaCorrecao << "Geral" << "Token" << "edtToken";
-    }
+    void secretsReadClearAndWrittenProtected_data() { kq::test::addDfeSecretRows(); }
     void secretsReadClearAndWrittenProtected() {
         QFETCH(DfeVariant, variant);
         QFETCH(QString, section);

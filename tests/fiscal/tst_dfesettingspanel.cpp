@@ -1,3 +1,4 @@
+#include "DfeTestRows.h"
 #include "ScriptedDialogs.h"
 #include "TestPki.h"
 
@@ -36,8 +37,6 @@ using kq::fiscal::DfeVariant;
 using kq::fiscal::DfeSettingsPanel;
 using kq::settings::IniFile;
 using Kind = kq::test::ScriptedDialogs::Kind;
-
-Q_DECLARE_METATYPE(DfeVariant)
 
 namespace {
 
@@ -141,27 +140,15 @@ private Q_SLOTS:
         QCOMPARE(f.find(name) != nullptr, present);
     }
 
-    void passwordsMasked_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("certificate") << DfeVariant::CartaCorrecao << "edtSenha";
-        QTest::newRow("proxy") << DfeVariant::Manifesto << "edtProxySenha";
-        QTest::newRow("mail") << DfeVariant::CTe << "edtSmtpPass";
-        QTest::newRow("token") << DfeVariant::CartaCorrecao << "edtToken";
-    }
+    void passwordsMasked_data() { kq::test::addDfeSecretRows(); }
     void passwordsMasked() {
         QFETCH(DfeVariant, variant);
-        QFETCH(QString, name);
+        QFETCH(QString, control);
         Fixture f(variant);
-        QCOMPARE(f.find<QLineEdit>(name)->echoMode(), QLineEdit::Password);
+        QCOMPARE(f.find<QLineEdit>(control)->echoMode(), QLineEdit::Password);
     }
 
-    void fitsTheLeftSide_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::newRow("N") << DfeVariant::CartaCorrecao;
-        QTest::newRow("M") << DfeVariant::Manifesto;
-        QTest::newRow("C") << DfeVariant::CTe;
-    }
+    void fitsTheLeftSide_data() { kq::test::addDfeVariantRows(); }
     void fitsTheLeftSide() {
         QFETCH(DfeVariant, variant);
         Fixture f(variant);
@@ -352,30 +339,51 @@ private Q_SLOTS:
         Fixture f(DfeVariant::CartaCorrecao);
         f.ini->writeString(QStringLiteral("Geral"), QStringLiteral("PathSchemas"), QStringLiteral("D:\\Schemas"));
         f.panel->openWithSettings();
-        QCOMPARE(f.component->Configuracoes().Arquivos.PathSchemas, f.programFolder() + QStringLiteral("\\Schemas\\NFe"));
+        QCOMPARE(f.component->Configuracoes().Arquivos.PathSchemas, f.programFolder() + QStringLiteral("/Schemas/NFe"));
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("edtPathSchemas"))->text(), QStringLiteral("D:\\Schemas"));
         f.save();
         QCOMPARE(f.component->Configuracoes().Arquivos.PathSchemas, QStringLiteral("D:\\Schemas"));
     }
 
+    // The default folders are built under the program folder in its own form ("/" throughout off Windows), and
+    // stay so once saved and read back.
     void defaultFoldersFromProgramFolder() {
         Fixture f(DfeVariant::CartaCorrecao);
         f.panel->openWithSettings();
-        QCOMPARE(f.find<QLineEdit>(QStringLiteral("edtPathLogs"))->text(), f.programFolder() + QStringLiteral("\\Logs"));
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("edtPathLogs"))->text(), f.programFolder() + QStringLiteral("/Logs"));
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("edtPathSchemas"))->text(),
-                 f.programFolder() + QStringLiteral("\\Schemas\\ve200"));
+                 f.programFolder() + QStringLiteral("/Schemas/ve200"));
+        f.save();
+        QCOMPARE(f.ini->readString(QStringLiteral("Geral"), QStringLiteral("PathSchemas"), QString()),
+                 f.programFolder() + QStringLiteral("/Schemas/ve200"));
+        QVERIFY(!f.fileBytes().contains('\\'));
     }
 
-    void secretsProtectedAfterSave_data() {
-        QTest::addColumn<DfeVariant>("variant");
-        QTest::addColumn<QString>("section");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("control");
-        QTest::newRow("N certificate") << DfeVariant::CartaCorrecao << "Certificado" << "Senha" << "edtSenha";
-        QTest::newRow("N token") << DfeVariant::CartaCorrecao << "Geral" << "Token" << "edtToken";
-        QTest::newRow("M proxy") << DfeVariant::Manifesto << "Proxy" << "Pass" << "edtProxySenha";
-        QTest::newRow("C mail") << DfeVariant::CTe << "Email" << "Pass" << "edtSmtpPass";
+    // A version position the correction letter saved that the CT-e list does not have: the CT-e window shows
+    // its own default version, and its schema folder follows it.
+    void versionOfAnotherWindowsList() {
+        Fixture letter(DfeVariant::CartaCorrecao);
+        letter.ini->writeInteger(QStringLiteral("Geral"), QStringLiteral("VersaoDF"), 3);
+        letter.panel->openWithSettings();
+        QCOMPARE(letter.find<QComboBox>(QStringLiteral("cbVersaoDF"))->currentText(), QStringLiteral("ve400"));
+        letter.save();
+        const QByteArray saved = letter.fileBytes();
+
+        Fixture cte(DfeVariant::CTe);
+        QFile out(cte.ini->path());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(saved);
+        out.close();
+        cte.ini->deleteKey(QStringLiteral("Geral"), QStringLiteral("PathSchemas"));
+        cte.panel->openWithSettings();
+        const auto* version = cte.find<QComboBox>(QStringLiteral("cbVersaoDF"));
+        QCOMPARE(version->currentIndex(), 0);
+        QCOMPARE(cte.find<QLineEdit>(QStringLiteral("edtPathSchemas"))->text(),
+                 cte.programFolder() + QStringLiteral("/Schemas/") + version->currentText());
+        QVERIFY(cte.dialogs.shown().isEmpty());
     }
+
+    void secretsProtectedAfterSave_data() { kq::test::addDfeSecretRows(); }
     void secretsProtectedAfterSave() {
         QFETCH(DfeVariant, variant);
         QFETCH(QString, section);

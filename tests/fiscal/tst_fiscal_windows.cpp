@@ -153,10 +153,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statusButton");
         QTest::addColumn<QString>("png");
         QTest::newRow("correction letter") << "N" << "CARTA DE COREÇÃO" << false
-                                           << QStringList{"Button2", "Button3"} << "CONSULTA STATUS" << "fCartaCorrecao.png";
+                                           << QStringList() << "CONSULTA STATUS" << "fCartaCorrecao.png";
         QTest::newRow("manifest") << "M" << "ENVIO MANIFESTO MDFE" << false
                                   << QStringList{"btnCriarEnviar", "btEncManifesto"} << QString() << "fManMDFE.png";
-        QTest::newRow("CT-e") << "C" << "MANIFESTO CTE (DESACORDO)" << true << QStringList{"btGerar"} << "STATUS CTe"
+        QTest::newRow("CT-e") << "C" << "MANIFESTO CTE (DESACORDO)" << true << QStringList() << "STATUS CTe"
                               << "fManCTe.png";
     }
     void frames() {

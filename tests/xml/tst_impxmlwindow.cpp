@@ -193,7 +193,7 @@ private Q_SLOTS:
         TfrmImpXmlNFe_NFCE w(*context_);
         w.show();
         run(w, folder.path());
-        QCOMPARE(dialogs_->texts(ScriptedDialogs::Kind::Information),
+        QCOMPARE(dialogs_->texts(ScriptedDialogs::Kind::Warning),
                  QStringList{kq::xml::NfeReader::invalidFileMessage(control<QLineEdit>(w, "edDirXML")->text() + "\\a.xml")});
         QCOMPARE(dialogs_->errors(), QStringList{});
         QCOMPARE(headers(), before + 1);

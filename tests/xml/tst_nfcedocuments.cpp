@@ -3,6 +3,7 @@
 #include "DocumentFixtures.h"
 #include "FbTestDatabase.h"
 #include "NfeFixture.h"
+#include "RowsText.h"
 
 #include "base/Error.h"
 #include "demo/DemoFirebird.h"
@@ -17,7 +18,6 @@
 
 using namespace kq::xml;
 using kq::sql::Params;
-using kq::sql::Row;
 using kq::test::NfeFixture;
 
 namespace {
@@ -37,17 +37,7 @@ class TestNfceDocuments : public QObject {
     std::unique_ptr<kq::firebird::FbConnection> db_;
     int files_ = 0;
 
-    QStringList rows(const QString& sql, const Params& params = {}) {
-        auto result = db_->query(sql, params);
-        QStringList texts;
-        Row row;
-        while (result->fetch(row)) {
-            QStringList values;
-            for (const auto& value : row) values << value.toText();
-            texts << values.join(u' ');
-        }
-        return texts;
-    }
+    QStringList rows(const QString& sql, const Params& params = {}) { return kq::test::rowTexts(*db_->query(sql, params), u' '); }
     qint64 count(const QString& table) { return rows(QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).toLongLong(); }
 
     // Reads the fixture and writes it; answers the header's CODIGO.

@@ -1,5 +1,6 @@
 #include "FbTestDatabase.h"
 #include "NfeFixture.h"
+#include "RowsText.h"
 #include "base/Error.h"
 #include "base/FileListing.h"
 #include "xml/NfceDocumentWriter.h"
@@ -91,6 +92,14 @@ class TestNfceImport : public QObject {
         Params p;
         p.set(QStringLiteral("C"), kq::sql::Value(codigo));
         return firstRow(*db_, QStringLiteral("SELECT %1 FROM NFCE_CAPA WHERE CODIGO = :C").arg(columns), p);
+    }
+
+    // The columns of the row `from` names for the document `codigo` (as :C) that do not read as expected.
+    QString rowMismatches(const QString& from, std::int64_t codigo, const kq::test::ColumnValues& expected) {
+        Params p;
+        p.set(QStringLiteral("C"), kq::sql::Value(codigo));
+        const Row row = firstRow(*db_, QStringLiteral("SELECT %1 FROM %2").arg(kq::test::columnList(expected), from), p);
+        return kq::test::columnMismatches(row, expected);
     }
 
     // A database of its own for a test that needs a second connection to it.
@@ -276,51 +285,48 @@ private Q_SLOTS:
 
     void authorisedNfcePaidInCash() {
         const std::int64_t codigo = import(NfeFixture{});
-        const Row h = header(codigo, "DATA_NF, HORA_NF, STATUS_NF, DT_ENVIO, HORA_ENVIO, TP_PGTO, CAM_XML, CHAVE_NF, "
-                                     "NUMERO_NF, MODELO_NF, SERIE_NF, SUBTOTAL, DESC_VLR, TOTAL, VLR_REC, VLR_TROCO, "
-                                     "PROT_NF, VBASEICMS, VLR_ICMS, VLR_PIS, VLR_COFINS, DESC_PERC");
-        QCOMPARE(h.at(0).toDate(), QDate(2024, 1, 15));
-        QCOMPARE(h.at(1).toText(), kq::sql::Value(QTime(10, 30, 0)).toText());
-        QCOMPARE(h.at(2).toText(), "AUTORIZADA");
-        QCOMPARE(h.at(3).toDate(), QDate(2024, 1, 15));
-        QCOMPARE(h.at(4).toText(), kq::sql::Value(QTime(10, 31, 2)).toText());
-        QCOMPARE(h.at(5).toInt(), 0);
-        QCOMPARE(h.at(6).toText(), "C:\\kq\\ESTOQUE\\nfce\\ARQ. NFCE\\nfe\\NFCE" + QString::number(files_) + ".XML");
-        QCOMPARE(h.at(7).toText(), "35240112345678000195650010000012341123456780");
-        QCOMPARE(h.at(8).toInt(), 1234);
-        QCOMPARE(h.at(9).toText(), "65");
-        QCOMPARE(h.at(10).toInt(), 1);
-        QCOMPARE(h.at(11).toDecimal().toString(), "9.00");
-        QCOMPARE(h.at(12).toDecimal().toString(), "0.50");
-        QCOMPARE(h.at(13).toDecimal().toString(), "8.50");
-        QCOMPARE(h.at(14).toDecimal().toString(), "8.50");
-        QCOMPARE(h.at(15).toDecimal().toString(), "0.00");
-        QCOMPARE(h.at(16).toText(), "135240000012345");
-        QCOMPARE(h.at(19).toDecimal().toString(), "0.15");
+        const QString header = rowMismatches(QStringLiteral("NFCE_CAPA WHERE CODIGO = :C"), codigo, {
+            {"DATA_NF", "2024-01-15"},
+            {"HORA_NF", "10:30:00"},
+            {"STATUS_NF", "AUTORIZADA"},
+            {"DT_ENVIO", "2024-01-15"},
+            {"HORA_ENVIO", "10:31:02"},
+            {"TP_PGTO", "0"},
+            {"CAM_XML", "C:\\kq\\ESTOQUE\\nfce\\ARQ. NFCE\\nfe\\NFCE" + QString::number(files_) + ".XML"},
+            {"CHAVE_NF", "35240112345678000195650010000012341123456780"},
+            {"NUMERO_NF", "1234"},
+            {"MODELO_NF", "65"},
+            {"SERIE_NF", "1"},
+            {"SUBTOTAL", "9.00"},
+            {"DESC_VLR", "0.50"},
+            {"TOTAL", "8.50"},
+            {"VLR_REC", "8.50"},
+            {"VLR_TROCO", "0.00"},
+            {"PROT_NF", "135240000012345"},
+            {"VLR_PIS", "0.15"},
+        });
+        QVERIFY2(header.isEmpty(), qPrintable(header));
         QVERIFY(messages_.isEmpty());
 
-        Params key;
-        key.set(QStringLiteral("C"), kq::sql::Value(codigo));
-        const Row item = firstRow(*db_, QStringLiteral("SELECT COD_PROD, NOME_PROD, COD_BARRA, UN_PROD, QUANT_VEND, PR_VENDA, "
-                                                       "VLR_TOTAL, SEQ, CFOP, CEST, NCM, CST, CSTPIS, ICMSBC, ALIQICMS, VLRICMS, "
-                                                       "BCPIS, ALIQPIS, VLRPIS FROM NFCE_ITENS WHERE COD_CAPA_NF = :C"),
-                                  key);
-        QCOMPARE(item.at(0).toText(), "101");
-        QCOMPARE(item.at(2).toText(), "SEM GTIN");
-        QCOMPARE(item.at(4).toDecimal().toString(), "2.000");
-        QCOMPARE(item.at(5).toDecimal().toString(), "4.500");
-        QCOMPARE(item.at(7).toInt(), 1);
-        QCOMPARE(item.at(9).toText(), "");
-        QCOMPARE(item.at(11).toText(), "000");
-        QCOMPARE(item.at(12).toText(), "01");
-        QCOMPARE(item.at(15).toDecimal().toString(), "1.62");
-        QCOMPARE(item.at(18).toDecimal().toString(), "0.15");
-        const Row payment = firstRow(*db_, QStringLiteral("SELECT COD_FORMA, DESC_FORMA, VLR_FORMA FROM NFCE_PGTO "
-                                                          "WHERE COD_CAPA_NF = :C"),
-                                     key);
-        QCOMPARE(payment.at(0).toInt(), 1);
-        QCOMPARE(payment.at(1).toText(), "DINHEIRO");
-        QCOMPARE(payment.at(2).toDecimal().toString(), "9.00");
+        const QString item = rowMismatches(QStringLiteral("NFCE_ITENS WHERE COD_CAPA_NF = :C"), codigo, {
+            {"COD_PROD", "101"},
+            {"COD_BARRA", "SEM GTIN"},
+            {"QUANT_VEND", "2.000"},
+            {"PR_VENDA", "4.500"},
+            {"SEQ", "1"},
+            {"CEST", ""},
+            {"CST", "000"},
+            {"CSTPIS", "01"},
+            {"VLRICMS", "1.62"},
+            {"VLRPIS", "0.15"},
+        });
+        QVERIFY2(item.isEmpty(), qPrintable(item));
+        const QString payment = rowMismatches(QStringLiteral("NFCE_PGTO WHERE COD_CAPA_NF = :C"), codigo, {
+            {"COD_FORMA", "1"},
+            {"DESC_FORMA", "DINHEIRO"},
+            {"VLR_FORMA", "9.00"},
+        });
+        QVERIFY2(payment.isEmpty(), qPrintable(payment));
     }
 
     void status_data() {
@@ -341,15 +347,15 @@ private Q_SLOTS:
         NfeFixture fixture;
         fixture.withProtocol = withProtocol;
         fixture.status = status;
-        const Row h = header(import(fixture), "STATUS_NF, PROT_NF, DT_ENVIO, HORA_ENVIO, CHAVE_NF");
-        QCOMPARE(h.at(0).toText(), expected);
+        kq::test::ColumnValues expectedColumns = {{"STATUS_NF", expected}};
+        if (!withProtocol)  // dated by the emission
+            expectedColumns += {{"PROT_NF", ""},
+                                {"DT_ENVIO", "2024-01-15"},
+                                {"HORA_ENVIO", "10:30:00"},
+                                {"CHAVE_NF", "35240112345678000195650010000012341123456780"}};
+        const QString mismatches = rowMismatches(QStringLiteral("NFCE_CAPA WHERE CODIGO = :C"), import(fixture), expectedColumns);
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches));
         QCOMPARE(messages_, messages);
-        if (!withProtocol) {  // dated by the emission
-            QCOMPARE(h.at(1).toText(), "");
-            QCOMPARE(h.at(2).toDate(), QDate(2024, 1, 15));
-            QCOMPARE(h.at(3).toText(), kq::sql::Value(QTime(10, 30, 0)).toText());
-            QCOMPARE(h.at(4).toText(), "35240112345678000195650010000012341123456780");
-        }
     }
 
     void paymentTypes_data() {
@@ -427,11 +433,9 @@ private Q_SLOTS:
         NfeFixture fixture;
         fixture.items[0].icms = icms;
         fixture.items[0].ean = ean;
-        Params key;
-        key.set(QStringLiteral("C"), kq::sql::Value(import(fixture)));
-        const Row item = firstRow(*db_, QStringLiteral("SELECT CST, COD_BARRA, ICMSBC FROM NFCE_ITENS WHERE COD_CAPA_NF = :C"), key);
-        QCOMPARE(item.at(0).toText(), expectedCst);
-        QCOMPARE(item.at(1).toText(), expectedBarcode);
+        const QString mismatches = rowMismatches(QStringLiteral("NFCE_ITENS WHERE COD_CAPA_NF = :C"), import(fixture),
+                                                 {{"CST", expectedCst}, {"COD_BARRA", expectedBarcode}});
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches));
     }
 
     void folderWithoutTrailingBackslash() {

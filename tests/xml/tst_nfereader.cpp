@@ -363,7 +363,7 @@ private Q_SLOTS:
         QTest::newRow("truncated") << NfeFixture{}.xml().left(900) << "not an NF-e";
         QByteArray badTotal = NfeFixture{}.xml();
         badTotal.replace("<vNF>8.50</vNF>", "<vNF>8,50</vNF>");
-        QTest::newRow("total with a comma") << badTotal << "<vNF> holds \"8,50\"";
+        QTest::newRow("total with a comma") << badTotal << "<vNF> contém \"8,50\"";
     }
     void unreadableFileChangesNothing() {
         QFETCH(QByteArray, content);

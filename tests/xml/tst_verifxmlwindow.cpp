@@ -117,7 +117,9 @@ private Q_SLOTS:
         QVERIFY(control<QPushButton>(w, "btGerar")->isEnabled());
 
         const QString typed = control<QLineEdit>(w, "edDirXML")->text();  // as the upper-case field holds it
-        QCOMPARE(dialogs_.messages(), QStringList{kq::xml::NfeReader::invalidFileMessage(typed + QStringLiteral("\\0005.xml"))});
+        QCOMPARE(dialogs_.texts(kq::test::ScriptedDialogs::Kind::Warning),
+                 QStringList{kq::xml::NfeReader::invalidFileMessage(typed + QStringLiteral("\\0005.xml"))});
+        QCOMPARE(dialogs_.messages().size(), 1);
         QCOMPARE(countLabels(w), (QStringList{"0001", "0001", "0000", "10,00", "2,50", "0,00", "0001", "0001"}));
         QVERIFY(pumps_ >= 5);
         QVERIFY(!control<QWidget>(w, "pbArquivos")->isVisible());

@@ -93,14 +93,25 @@ void resetDriveFolders() {
     map.folders.clear();
 }
 
-QString joinWindows(const QString& folder, const QString& name) {
+namespace {
+
+QString joinWith(const QString& folder, const QString& name, QChar separator) {
     if (folder.isEmpty()) return name;
     if (name.isEmpty()) return folder;
-    const bool folderEnds = folder.endsWith(QLatin1Char('\\'));
-    const bool nameStarts = name.startsWith(QLatin1Char('\\'));
+    const bool folderEnds = folder.endsWith(separator);
+    const bool nameStarts = name.startsWith(separator);
     if (folderEnds && nameStarts) return folder + name.mid(1);
     if (folderEnds || nameStarts) return folder + name;
-    return folder + QLatin1Char('\\') + name;
+    return folder + separator + name;
+}
+
+}  // namespace
+
+QString joinWindows(const QString& folder, const QString& name) { return joinWith(folder, name, QLatin1Char('\\')); }
+
+QString joinUnder(const QString& folder, const QString& name) {
+    if (!folder.startsWith(QLatin1Char('/'))) return joinWindows(folder, name);
+    return joinWith(folder, QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')), QLatin1Char('/'));
 }
 
 }  // namespace kq::paths

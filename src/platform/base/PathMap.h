@@ -21,5 +21,8 @@ void resetDriveFolders();
 
 // folder + "\" + name, without doubling a backslash at the joint; either part may be empty.
 QString joinWindows(const QString& folder, const QString& name);
+// `name` (written with "\") under `folder` in the folder's own form: joined as joinWindows does for a suite path,
+// with "/" throughout for a path of this machine ("/opt/kq/bin" + "Schemas\ve200" = "/opt/kq/bin/Schemas/ve200").
+QString joinUnder(const QString& folder, const QString& name);
 
 }  // namespace kq::paths

@@ -1,6 +1,7 @@
 #include "dbf/DataFile.h"
 
 #include "base/Error.h"
+#include "dbf/OsFiles.h"
 #include "dbf/OsLocks.h"
 
 #include <QElapsedTimer>
@@ -17,9 +18,9 @@ namespace kq::dbf {
 DataFile::DataFile(const QString& path) : path_(path), file_(path) {
     writable_ = file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     if (!writable_ && !file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Error(QStringLiteral("Could not open \"%1\": %2").arg(path, file_.errorString()));
+        throw Error(QStringLiteral("Não foi possível abrir \"%1\": %2").arg(path, file_.errorString()));
     if (!oslock::tryShareOpen(file_.handle()))
-        throw Error(QStringLiteral("\"%1\" is in exclusive use by another program; close it there and try again")
+        throw Error(QStringLiteral("\"%1\" está em uso exclusivo por outro programa; feche-o lá e tente de novo")
                         .arg(path));
 }
 
@@ -36,12 +37,12 @@ qint64 DataFile::size() const {
 void DataFile::status(qint64& size, qint64& modifiedNs) const {
 #ifdef Q_OS_WIN
     struct _stat64 info;
-    if (_fstat64(file_.handle(), &info) != 0) throw Error(QStringLiteral("Could not read the size of \"%1\"").arg(path_));
+    if (_fstat64(file_.handle(), &info) != 0) throw Error(QStringLiteral("Não foi possível ler o tamanho de \"%1\"").arg(path_));
     size = info.st_size;
     modifiedNs = qint64(info.st_mtime) * 1000000000;
 #else
     struct stat info;
-    if (fstat(file_.handle(), &info) != 0) throw Error(QStringLiteral("Could not read the size of \"%1\"").arg(path_));
+    if (fstat(file_.handle(), &info) != 0) throw Error(QStringLiteral("Não foi possível ler o tamanho de \"%1\"").arg(path_));
     size = info.st_size;
     modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 #endif
@@ -92,9 +93,9 @@ QByteArray DataFile::read(qint64 offset, qint64 length) {
 
 void DataFile::write(qint64 offset, const QByteArray& bytes) {
     forgetBuffer();
-    if (!writable_) throw Error(QStringLiteral("\"%1\" is read-only").arg(path_));
+    if (!writable_) throw Error(QStringLiteral("\"%1\" é somente leitura").arg(path_));
     if (!file_.seek(offset) || file_.write(bytes) != bytes.size())
-        throw Error(QStringLiteral("Could not write to \"%1\": %2").arg(path_, file_.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar em \"%1\": %2").arg(path_, file_.errorString()));
 }
 
 bool DataFile::tryLock(const LockRange& range) {
@@ -107,13 +108,18 @@ void DataFile::lock(const LockRange& range, int waitMs, const QString& what) {
     int pause = 1;
     while (!tryLock(range)) {
         if (timer.elapsed() >= waitMs)
-            throw Error(QStringLiteral("%1 of \"%2\" is locked by another program (waited %3 s); try again "
-                                       "when it is free")
+            throw Error(QStringLiteral("%1 (\"%2\") está bloqueado por outro programa (esperei %3 s); "
+                                       "tente de novo quando estiver livre")
                             .arg(what, path_)
-                            .arg(waitMs / 1000.0, 0, 'f', 1));
+                            .arg(QString::number(waitMs / 1000.0, 'f', 1).replace(u'.', u',')));
         QThread::msleep(pause);
         pause = qMin(pause * 2, 50);
     }
+}
+
+void DataFile::sync() {
+    if (!osfile::syncToDisk(file_.handle()))
+        throw Error(QStringLiteral("Não foi possível levar ao disco o que foi gravado em \"%1\"").arg(path_));
 }
 
 void DataFile::unlock(const LockRange& range) { oslock::unlockRange(file_.handle(), range.offset, range.length); }

@@ -38,6 +38,8 @@ public:
     // Drops the window, so that the next view reads what the file holds now.
     void forgetBuffer() { windowOffset_ = -1; }
     void write(qint64 offset, const QByteArray& bytes);
+    // Waits until what was written is on disk; throws kq::Error when the system refuses.
+    void sync();
 
     // Waits up to waitMs for the range; throws kq::Error naming `what` when it cannot be had.
     void lock(const LockRange& range, int waitMs, const QString& what);

@@ -1,10 +1,10 @@
 #include "dbf/DbfTable.h"
 
-#include "dbf/index/IndexedWrites.h"
-
 #include "base/Error.h"
 #include "dbf/Bytes.h"
 #include "dbf/DbfLayout.h"
+#include "dbf/Journal.h"
+#include "dbf/index/IndexedWrites.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +58,7 @@ DbfTable::DbfTable(const QString& path, const QString& name, const TableOptions&
       codec_(std::make_shared<const FieldCodec>(name, structure_, codePageOf(structure_, options))),
       options_(options),
       siblings_(siblings ? *siblings : TableSiblings::find(path, structure_.memoKind())) {
+    fileName_ = file_.fileName();
     if (!siblings_.memoPath.isEmpty()) memo_ = std::make_unique<MemoFile>(siblings_.memoPath, structure_.memoKind());
     if (structure_.hasStructuralCdxFlag() || siblings_.hasCdx)
         scheme_ = LockScheme::FoxProStructural;
@@ -76,27 +77,40 @@ DbfTable::DbfTable(const QString& path, const QString& name, const TableOptions&
                         .arg(room));
 }
 
-DbfTable::~DbfTable() = default;
+namespace {
+// A queue this large is written out (the journal entries first) in the middle of a statement.
+constexpr qint64 kQueueBytes = 4 * 1024 * 1024;
+constexpr size_t kQueueRecords = 8192;
+}  // namespace
+
+DbfTable::~DbfTable() {
+    try {
+        flush();
+    } catch (const Error&) {
+        // The file closes all the same; a transaction's journal still covers what was lost.
+    }
+}
 
 void DbfTable::openIndexes() {
-    if (indexesOpened_) return;
+    if (indexesOpened_ || !options_.keepIndexes) return;
     auto indexes = std::make_unique<index::IndexedWrites>(*this, options_.lockWaitMs);
     if (!indexes->isEmpty()) indexes_ = std::move(indexes);
     indexesOpened_ = true;
 }
 
-// Writes a record image over the record and changes the indexes from what the record held to it.
-void DbfTable::rewrite(quint32 number, const QByteArray& image) {
-    const qint64 at = structure_.headerLength + qint64(number - 1) * structure_.recordLength;
-    const QByteArray current = indexes_ ? file_.read(at, structure_.recordLength) : QByteArray();
-    file_.write(at, image);
-    if (indexes_) indexes_->changed(number, current, image);
+qint64 DbfTable::offsetOf(quint32 number) const {
+    return structure_.headerLength + qint64(number - 1) * structure_.recordLength;
 }
 
-quint32 DbfTable::recordCount() {
+quint32 DbfTable::recordsInFile() {
     const qint64 size = file_.size();
     if (size <= structure_.headerLength) return 0;
     return quint32((size - structure_.headerLength) / structure_.recordLength);
+}
+
+quint32 DbfTable::recordCount() {
+    const quint32 inFile = recordsInFile();
+    return holdsHeaderLock_ ? qMax(inFile, lastAppended_) : inFile;
 }
 
 void DbfTable::refresh() {
@@ -106,7 +120,11 @@ void DbfTable::refresh() {
 
 const uchar* DbfTable::record(quint32 number) {
     if (number == 0) return nullptr;
-    return file_.view(structure_.headerLength + qint64(number - 1) * structure_.recordLength, structure_.recordLength);
+    if (!queued_.empty() && number >= queuedFirst_ && number <= queuedLast_) {
+        const auto it = queued_.find(number);
+        if (it != queued_.end()) return reinterpret_cast<const uchar*>(it->second.constData());
+    }
+    return file_.view(offsetOf(number), structure_.recordLength);
 }
 
 sql::Value DbfTable::value(quint32 number, int fieldIndex) {
@@ -123,7 +141,6 @@ FileStamp DbfTable::stamp() {
     return s;
 }
 
-
 Error DbfTable::pastEnd(quint32 number) const {
     return Error(QStringLiteral("O registro %1 da tabela %2 (\"%3\") fica além do fim do arquivo; outro programa "
                                 "pode tê-lo encurtado")
@@ -132,29 +149,49 @@ Error DbfTable::pastEnd(quint32 number) const {
 }
 
 void DbfTable::requireWritable() {
-    if (!file_.isWritable()) throw Error(QStringLiteral("The table %1 (\"%2\") is read-only").arg(name_, file_.path()));
+    if (!file_.isWritable())
+        throw Error(QStringLiteral("A tabela %1 (\"%2\") é somente leitura").arg(name_, file_.path()));
+}
+
+void DbfTable::lock(const LockRange& range, const QString& what) {
+    try {
+        file_.lock(range, options_.lockWaitMs, what);
+    } catch (const Error&) {
+        lockFailed_ = true;
+        throw;
+    }
 }
 
 QByteArray DbfTable::lockRecord(quint32 number) {
     requireWritable();
     openIndexes();
     if (!lockedRecords_.count(number)) {
-        file_.lock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength),
-                   options_.lockWaitMs, QStringLiteral("Record %1 of table %2").arg(number).arg(name_));
+        lock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength),
+             QStringLiteral("O registro %1 da tabela %2").arg(number).arg(name_));
         lockedRecords_.insert(number);
     }
-    file_.forgetBuffer();
-    const uchar* r = record(number);
-    if (!r) throw pastEnd(number);
-    QByteArray image(reinterpret_cast<const char*>(r), structure_.recordLength);
-    beforeImages_.try_emplace(number, image);
+    // Our own queued bytes, or the file's as they are now: read alone, so that the read window (a scan's
+    // large block) is neither dropped nor refilled record by record.
+    const auto queued = queued_.find(number);
+    QByteArray image = queued != queued_.end() ? queued->second : file_.read(offsetOf(number), structure_.recordLength);
+    if (image.size() < structure_.recordLength) throw pastEnd(number);
+    statement_.images.try_emplace(number, image);
+    if (journal_ && transaction_.images.try_emplace(number, image).second) journal_->noteBefore(fileName_, number, image);
     return image;
 }
 
 void DbfTable::writeRecord(quint32 number, const QByteArray& image) {
     Q_ASSERT(lockedRecords_.count(number));
-    rewrite(number, image);
-    written_ = true;
+    queue(number, image);
+}
+
+void DbfTable::queue(quint32 number, const QByteArray& image) {
+    if (queued_.empty()) queuedFirst_ = queuedLast_ = number;
+    const auto [it, added] = queued_.insert_or_assign(number, image);
+    if (added) queuedBytes_ += image.size();
+    queuedFirst_ = qMin(queuedFirst_, number);
+    queuedLast_ = qMax(queuedLast_, number);
+    if (queued_.size() >= kQueueRecords || queuedBytes_ >= kQueueBytes) flush();
 }
 
 void DbfTable::writeHeaderCount(quint32 count) {
@@ -170,34 +207,101 @@ void DbfTable::writeHeaderCount(quint32 count) {
     file_.write(layout::header::kLastUpdate, bytes);
 }
 
+void DbfTable::takeHeaderLock() {
+    lock(headerLock(scheme_), QStringLiteral("O cabeçalho da tabela %1").arg(name_));
+    holdsHeaderLock_ = true;
+    try {
+        const qint64 size = file_.size();
+        lastAppended_ = recordsInFile();
+        const qint64 end = offsetOf(lastAppended_ + 1);
+        // Keep the end-of-file mark when the file had one.
+        hadEofMark_ = size > end && file_.read(size - 1, 1) == QByteArray(1, layout::kEndOfFile);
+    } catch (...) {
+        releaseHeaderLock();
+        throw;
+    }
+}
+
+void DbfTable::releaseHeaderLock() {
+    if (!holdsHeaderLock_) return;
+    file_.unlock(headerLock(scheme_));
+    holdsHeaderLock_ = false;
+}
+
 quint32 DbfTable::append(const QByteArray& image) {
     requireWritable();
     openIndexes();
-    const LockRange header = headerLock(scheme_);
-    file_.lock(header, options_.lockWaitMs, QStringLiteral("The header of table %1").arg(name_));
-    quint32 number = 0;
-    try {
-        const qint64 size = file_.size();
-        const quint32 count = recordCount();
-        number = count + 1;
-        const LockRange rec = recordLock(scheme_, number, structure_.headerLength, structure_.recordLength);
-        file_.lock(rec, options_.lockWaitMs, QStringLiteral("Record %1 of table %2").arg(number).arg(name_));
-        lockedRecords_.insert(number);
-        const qint64 at = structure_.headerLength + qint64(count) * structure_.recordLength;
-        // Keep the end-of-file mark when the file had one.
-        const QByteArray eof(1, layout::kEndOfFile);
-        const bool hadEofMark = size > at && file_.read(size - 1, 1) == eof;
-        file_.write(at, hadEofMark ? image + eof : image);
-        appended_.push_back(number);
-        written_ = true;
-        writeHeaderCount(number);
-        if (indexes_) indexes_->appended(number, image);
-    } catch (...) {
-        file_.unlock(header);
-        throw;
+    if (!holdsHeaderLock_) takeHeaderLock();
+    const quint32 number = lastAppended_ + 1;
+    lock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength),
+         QStringLiteral("O registro %1 da tabela %2").arg(number).arg(name_));
+    lockedRecords_.insert(number);
+    lastAppended_ = number;
+    statement_.appended.insert(number);
+    if (journal_) {
+        transaction_.appended.insert(number);
+        journal_->noteAppend(fileName_, number, image);
     }
-    file_.unlock(header);
+    queue(number, image);
     return number;
+}
+
+// The journal entries of everything queued are made durable first; runs of neighbouring records go out in
+// one write; queued appends end with the header's count and free the header lock.
+void DbfTable::flush() {
+    if (queued_.empty()) {
+        releaseHeaderLock();
+        return;
+    }
+    const FileStamp before = flushListener_ ? stamp() : FileStamp{};
+    if (journal_) journal_->sync();
+    // The index files are written after the table, so that they are never older than it.
+    const auto writeTable = [this] {
+        writeQueued();
+        if (holdsHeaderLock_) writeHeaderCount(lastAppended_);
+    };
+    if (indexes_)
+        indexes_->write(queuedWrites(), writeTable);
+    else
+        writeTable();
+    releaseHeaderLock();
+    queued_.clear();
+    queuedBytes_ = 0;
+    written_ = true;
+    transactionWrote_ = transactionWrote_ || journal_;
+    if (flushListener_) flushListener_(before, stamp());
+}
+
+void DbfTable::writeQueued() {
+    for (auto it = queued_.begin(); it != queued_.end();) {
+        const quint32 first = it->first;
+        quint32 last = first;
+        QByteArray run = it->second;
+        for (++it; it != queued_.end() && it->first == last + 1; ++it, ++last) run += it->second;
+        if (holdsHeaderLock_ && hadEofMark_ && last == lastAppended_) run += char(layout::kEndOfFile);
+        file_.write(offsetOf(first), run);
+    }
+}
+
+// Each queued record with the image the file holds of it now, read a run of neighbours at a time; a record
+// past the file's end has none.
+std::vector<index::RecordWrite> DbfTable::queuedWrites() {
+    std::vector<index::RecordWrite> writes;
+    writes.reserve(queued_.size());
+    const quint32 inFile = recordsInFile();
+    const qint64 length = structure_.recordLength;
+    for (auto it = queued_.begin(); it != queued_.end();) {
+        const quint32 first = it->first;
+        auto end = std::next(it);
+        while (end != queued_.end() && end->first == std::prev(end)->first + 1 && end->first <= inFile) ++end;
+        const quint32 last = std::prev(end)->first;
+        const QByteArray held = first <= inFile ? file_.read(offsetOf(first), qint64(last - first + 1) * length) : QByteArray();
+        for (; it != end; ++it) {
+            const qint64 at = qint64(it->first - first) * length;
+            writes.push_back({it->first, held.size() >= at + length ? held.mid(at, length) : QByteArray(), it->second});
+        }
+    }
+    return writes;
 }
 
 void DbfTable::encode(int fieldIndex, const sql::Value& value, QByteArray& image, bool nullMeansBlank) {
@@ -206,32 +310,62 @@ void DbfTable::encode(int fieldIndex, const sql::Value& value, QByteArray& image
     codec_->encode(structure_.fields[fieldIndex], value, reinterpret_cast<uchar*>(image.data()), store, nullMeansBlank);
 }
 
-void DbfTable::finish(bool succeeded) {
-    // A restore changes the indexes as any rewrite does; one that fails does not stop the other restores.
-    std::exception_ptr indexFailure;
-    const auto restore = [&](quint32 number, const QByteArray& image) {
-        try {
-            rewrite(number, image);
-        } catch (const Error&) {
-            if (!indexFailure) indexFailure = std::current_exception();
-        }
-    };
-    if (!succeeded) {
-        for (const auto& [number, image] : beforeImages_) restore(number, image);
-        for (quint32 number : appended_) {
-            QByteArray deleted = file_.read(structure_.headerLength + qint64(number - 1) * structure_.recordLength,
-                                            structure_.recordLength);
-            if (deleted.size() != structure_.recordLength) continue;
-            deleted[0] = layout::kDeleted;
-            restore(number, deleted);
-        }
+// Images first: a record appended and then changed gets its appended bytes back before its delete mark.
+void DbfTable::undo(const Undo& undo) {
+    for (const auto& [number, image] : undo.images) queue(number, image);
+    for (quint32 number : undo.appended) {
+        const uchar* r = record(number);
+        if (!r) continue;
+        QByteArray image(reinterpret_cast<const char*>(r), structure_.recordLength);
+        image[0] = char(layout::kDeleted);
+        queue(number, image);
     }
-    beforeImages_.clear();
-    appended_.clear();
+}
+
+void DbfTable::finish(bool succeeded) {
+    try {
+        if (!succeeded) undo(statement_);
+        statement_.clear();
+        lockFailed_ = false;
+        flush();
+    } catch (...) {
+        statement_.clear();
+        if (!journal_) releaseLocks();
+        throw;
+    }
+    if (!journal_) releaseLocks();
+}
+
+void DbfTable::beginTransaction(Journal* journal) {
+    Q_ASSERT(statement_.empty() && queued_.empty());
+    journal_ = journal;
+    transaction_.clear();
+    transactionWrote_ = false;
+}
+
+void DbfTable::endTransaction(bool succeeded) {
+    if (!succeeded) {
+        undo(statement_);
+        undo(transaction_);
+    }
+    statement_.clear();
+    transaction_.clear();
+    flush();
+    if (transactionWrote_) sync();
+    journal_ = nullptr;
+    transactionWrote_ = false;
+}
+
+void DbfTable::releaseLocks() {
+    releaseHeaderLock();
     for (quint32 number : lockedRecords_)
         file_.unlock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength));
     lockedRecords_.clear();
-    if (indexFailure) std::rethrow_exception(indexFailure);
+}
+
+void DbfTable::sync() {
+    file_.sync();
+    if (memo_) memo_->sync();
 }
 
 }  // namespace kq::dbf

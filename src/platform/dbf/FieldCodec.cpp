@@ -83,10 +83,7 @@ sql::Value FieldCodec::decode(const Field& field, const uchar* record, MemoFile*
         }
         return {};
     }
-    case 'D': {
-        const QDate date = parseDbfDate(raw);
-        return date.isValid() ? sql::Value(date) : sql::Value();
-    }
+    case 'D': return parseDbfDate(raw);  // blank: the empty date, an invalid QDate
     case 'L':
         switch (p[0]) {
         case 'T': case 't': case 'Y': case 'y': return true;
@@ -103,7 +100,7 @@ sql::Value FieldCodec::decode(const Field& field, const uchar* record, MemoFile*
     case 'T': {
         const qint32 day = qint32(readLe32(p));
         const qint32 ms = qint32(readLe32(p + 4));
-        if (day == 0 && ms == 0) return {};
+        if (day == 0 && ms == 0) return QDateTime();  // the empty date-time
         return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms));
     }
     case 'M':
@@ -127,7 +124,7 @@ QByteArray FieldCodec::formatNumber(const Field& field, const Decimal& number) c
     const Decimal rounded = number.rounded(qMin(field.decimals, Decimal::kMaxScale));
     QByteArray text = rounded.toString().toLatin1();
     if (text.size() > field.length)
-        fail(field, QStringLiteral("the value %1 does not fit the field (%2 characters, %3 decimals)")
+        fail(field, QStringLiteral("o valor %1 não cabe no campo (%2 caracteres, %3 decimais)")
                         .arg(QString::fromLatin1(text))
                         .arg(field.length)
                         .arg(field.decimals));
@@ -146,7 +143,7 @@ void FieldCodec::encodeNull(const Field& field, uchar* record, bool nullMeansBla
         return;
     }
     if (!nullMeansBlank && field.type != 'D' && field.type != 'T')
-        fail(field, QStringLiteral("the field does not accept NULL"));
+        fail(field, QStringLiteral("o campo não aceita NULL"));
     switch (field.type) {
     case 'C': case 'N': case 'F': case 'D': case 'L': case 'V': fill(' '); break;
     case 'M': case 'G': case 'P': case 'W':
@@ -161,16 +158,16 @@ void FieldCodec::encodeNull(const Field& field, uchar* record, bool nullMeansBla
 Decimal FieldCodec::numberOf(const Field& field, const sql::Value& value) const {
     if (value.holds<QString>()) {
         const auto parsed = Decimal::parse(value.get<QString>());
-        if (!parsed) fail(field, QStringLiteral("\"%1\" is not a number").arg(value.get<QString>()));
+        if (!parsed) fail(field, QStringLiteral("\"%1\" não é um número").arg(value.get<QString>()));
         return *parsed;
     }
     if (value.holds<double>()) {
         const double d = value.get<double>();
-        if (!std::isfinite(d)) fail(field, QStringLiteral("the value is not a finite number"));
+        if (!std::isfinite(d)) fail(field, QStringLiteral("o valor não é um número finito"));
         return Decimal::fromDouble(d);
     }
     if (value.holds<QDate>() || value.holds<QDateTime>() || value.holds<QByteArray>())
-        fail(field, QStringLiteral("a number is expected"));
+        fail(field, QStringLiteral("o campo espera um número"));
     return value.toDecimal();
 }
 
@@ -181,11 +178,11 @@ QDateTime FieldCodec::dateOf(const Field& field, const sql::Value& value) const 
         QDateTime t = QDateTime::fromString(s, Qt::ISODate);
         if (!t.isValid()) t = QDate::fromString(s, Qt::ISODate).startOfDay();
         if (!t.isValid()) t = QDate::fromString(s, QStringLiteral("yyyyMMdd")).startOfDay();
-        if (!t.isValid()) fail(field, QStringLiteral("\"%1\" is not a date").arg(s));
+        if (!t.isValid()) fail(field, QStringLiteral("\"%1\" não é uma data").arg(s));
         return t;
     }
     if (value.holds<QDate>() || value.holds<QDateTime>()) return value.toDateTime();
-    fail(field, QStringLiteral("a date is expected"));
+    fail(field, QStringLiteral("o campo espera uma data"));
 }
 
 void FieldCodec::encodeText(const Field& field, const sql::Value& value, uchar* record) const {
@@ -215,7 +212,7 @@ void FieldCodec::encodeDate(const Field& field, const sql::Value& value, uchar* 
         return;
     }
     const QByteArray text = t.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    if (text.size() != 8) fail(field, QStringLiteral("the date is outside years 1-9999"));
+    if (text.size() != 8) fail(field, QStringLiteral("a data está fora dos anos 1 a 9999"));
     std::memcpy(p, text.constData(), 8);
 }
 
@@ -241,7 +238,7 @@ void FieldCodec::encodeBinaryNumber(const Field& field, const sql::Value& value,
     case 'I': {
         const Decimal d = numberOf(field, value).rounded(0);
         if (d.units() < INT32_MIN || d.units() > INT32_MAX)
-            fail(field, QStringLiteral("the value %1 does not fit a 4-byte integer").arg(d.toString()));
+            fail(field, QStringLiteral("o valor %1 não cabe num inteiro de 4 bytes").arg(d.toString()));
         writeLe32(p, quint32(qint32(d.units())));
         return;
     }
@@ -262,7 +259,7 @@ void FieldCodec::encodeMemo(const Field& field, const sql::Value& value, uchar* 
                                                       : value.toText().toUtf8();
     quint32 block = 0;
     if (!data.isEmpty()) {
-        if (!storeMemo) fail(field, QStringLiteral("the table has no memo file to hold the value"));
+        if (!storeMemo) fail(field, QStringLiteral("a tabela não tem arquivo memo para guardar o valor"));
         block = storeMemo(data, text);
     }
     if (structure_.isVisualFoxPro() || field.length == 4) {
@@ -291,7 +288,7 @@ void FieldCodec::encode(const Field& field, const sql::Value& value, uchar* reco
     case 'L': return encodeLogical(field, value, p);
     case 'I': case 'B': case 'Y': return encodeBinaryNumber(field, value, p);
     case 'M': case 'G': case 'P': case 'W': return encodeMemo(field, value, p, storeMemo);
-    default: fail(field, QStringLiteral("fields of type %1 cannot be written").arg(QChar::fromLatin1(field.type)));
+    default: fail(field, QStringLiteral("campos do tipo %1 não podem ser gravados").arg(QChar::fromLatin1(field.type)));
     }
 }
 

@@ -21,7 +21,9 @@ public:
     const TableStructure& structure() const { return structure_; }
 
     bool isNull(const Field& field, const uchar* record) const;
-    // `memo` may be null for tables without a memo file (memo fields then read as NULL).
+    // `memo` may be null for tables without a memo file (memo fields then read as NULL). A blank number is
+    // zero; a blank date or date-time is the empty one (an invalid QDate / QDateTime), not NULL: only a
+    // field flagged in _NullFlags is NULL.
     sql::Value decode(const Field& field, const uchar* record, MemoFile* memo, quint32 recordNumber) const;
 
     // Writes `value` into the field's bytes of `record`. Memo contents go through `storeMemo` (data,

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/PathMap.h"
 #include "dbf/ConnectionString.h"
+#include "dbf/JournalRecovery.h"
 #include "dbf/SqlEngine.h"
 
 #include <QDir>
@@ -78,6 +79,10 @@ std::unique_ptr<sql::ResultSet> FolderConnection::openTable(const QString& table
 
 QStringList FolderConnection::writtenTablesWithIndexFiles() const {
     return engine_ ? engine_->writtenTablesWithIndexFiles() : QStringList{};
+}
+
+QString FolderConnection::recoveryNotice() const {
+    return engine_ ? engine_->recoveryOnOpen().notice() : QString();
 }
 
 }  // namespace kq::dbf

@@ -23,9 +23,10 @@ struct FolderOptions {
 
 // SQL over the DBF tables of one folder: every DBF file is a table of its name (case ignored, with or
 // without ".dbf"), deleted records are invisible, writes take the locks the suite's own programs take.
-// A transaction keeps the locks and the before-image of every record its statements wrote until commit()
-// or rollback(), in memory only. A statement that fails inside it cannot be undone apart from the earlier
-// ones: commit() then rolls the whole transaction back and fails.
+// A transaction keeps the locks of every record its statements wrote until commit() or rollback(), and
+// notes their before-images in a journal beside the tables, so that a transaction its program never ended
+// is rolled back by the next open of the folder. A statement that fails inside it is undone by itself; a
+// lock that another program keeps past the wait rolls the whole transaction back, and its error says so.
 class FolderConnection : public sql::Connection {
 public:
     explicit FolderConnection(const QString& connectionString = {}, FolderOptions options = {});
@@ -50,6 +51,10 @@ public:
     // beside them: the suite must reorganise those (the .CDX and .NTX files are kept on every write).
     QStringList writtenTablesWithIndexFiles() const;
 
+    // What the user must know about the last open: a transaction a program left unfinished in the folder
+    // was rolled back, and which tables it restored. Empty when there was none.
+    QString recoveryNotice() const;
+
 private:
     void openSession() override;
     void closeSession() override;
@@ -63,6 +68,7 @@ private:
     void rollbackEngineTransaction() override;
     bool engineTransactionOpen() const override;
     QList<sql::Column> readTableFields(const QString& table) override;
+    QString engineOpenNotice() const override { return recoveryNotice(); }
 
     SqlEngine& engine() const;
 

@@ -36,12 +36,14 @@ void dow(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // GOMONTH(date, months): the same day so many months on, or the last day of a shorter month.
 void gomonth(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const QDate date = dateArg(argv[0]);
-    if (!date.isValid() || sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    resultDate(ctx, date.addMonths(sqlite3_value_int(argv[1])));
+    if (anyNull(2, argv)) return sqlite3_result_null(ctx);
+    resultDate(ctx, dateArg(argv[0]).addMonths(sqlite3_value_int(argv[1])));
 }
 
-void ttod(sqlite3_context* ctx, int, sqlite3_value** argv) { resultDate(ctx, dateTimeArg(argv[0]).date()); }
+void ttod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(1, argv)) return sqlite3_result_null(ctx);
+    resultDate(ctx, dateTimeArg(argv[0]).date());
+}
 
 // CTOT(text): "MM/DD/YYYY[ hh:mm[:ss][ AM|PM]]" as the suite writes dates, or "^YYYY-MM-DD[ hh:mm[:ss]]".
 void ctot(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -1,284 +1,67 @@
 #include "dbf/FoxDialect.h"
 
-#include "base/Error.h"
+#include "dbf/FoxArithmetic.h"
+#include "dbf/FoxTokens.h"
 
-#include <QDate>
 #include <QRegularExpression>
 #include <QStringList>
-#include <vector>
+#include <algorithm>
+#include <sqlite3.h>
 
 namespace kq::dbf {
 
 namespace {
 
-enum class Kind { Space, Comment, String, Word, Number, Param, Punct };
+using fox::Kind;
+using fox::Token;
+using fox::TokenList;
 
-struct Token {
-    Kind kind;
-    QString text;
-};
-
-[[noreturn]] void unsupported(const QString& what, const QString& statement) {
-    throw Error(QStringLiteral("The DBF engine cannot run %1 in: %2").arg(what, statement.simplified().left(200)));
+bool isTableWord(const TokenList& t, int i) {
+    return t.is(i, "FROM") || t.is(i, "JOIN") || t.is(i, "UPDATE") || t.is(i, "INTO");
 }
-
-bool isWordStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
-
-QString quoteString(const QString& inner) {
-    QString s = inner;
-    s.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + s + u'\'';
-}
-
-QString dateLiteral(const QString& body, const QString& statement) {
-    // body is what stands between the braces.
-    QString text = body.trimmed();
-    if (text.isEmpty() || text == u"^" || text == u"/  /" || text == u"//") return QStringLiteral("NULL");
-    if (text.startsWith(u'^')) text = text.mid(1).trimmed();
-    static const QRegularExpression iso(
-        QStringLiteral(R"(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T,]+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?$)"));
-    static const QRegularExpression american(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{2,4})$)"));
-    int year = 0, month = 0, day = 0;
-    QString timePart;
-    if (const auto m = iso.match(text); m.hasMatch()) {
-        year = m.captured(1).toInt();
-        month = m.captured(2).toInt();
-        day = m.captured(3).toInt();
-        if (!m.captured(4).isEmpty()) {
-            int hour = m.captured(4).toInt();
-            const QString ampm = m.captured(7).toUpper();
-            if (ampm == u"PM" && hour < 12) hour += 12;
-            if (ampm == u"AM" && hour == 12) hour = 0;
-            timePart = QStringLiteral(" %1:%2:%3")
-                           .arg(hour, 2, 10, QLatin1Char('0'))
-                           .arg(m.captured(5))
-                           .arg(m.captured(6).isEmpty() ? QStringLiteral("00") : m.captured(6));
-        }
-    } else if (const auto a = american.match(text); a.hasMatch()) {
-        month = a.captured(1).toInt();
-        day = a.captured(2).toInt();
-        year = a.captured(3).toInt();
-        if (year < 100) year += year < 50 ? 2000 : 1900;
-    } else {
-        unsupported(QStringLiteral("the date literal {%1}").arg(body), statement);
-    }
-    const QDate date(year, month, day);
-    if (!date.isValid()) unsupported(QStringLiteral("the invalid date {%1}").arg(body), statement);
-    return quoteString(date.toString(QStringLiteral("yyyy-MM-dd")) + timePart);
-}
-
-// Splits a statement into tokens. Each take*() reads one token that starts at the current position.
-class Lexer {
-public:
-    explicit Lexer(const QString& statement) : s_(statement), n_(int(statement.size())) {}
-
-    std::vector<Token> tokens() {
-        while (i_ < n_) takeToken();
-        return std::move(tokens_);
-    }
-
-private:
-    QChar peek(int ahead = 0) const { return i_ + ahead < n_ ? s_.at(i_ + ahead) : QChar(); }
-    void push(Kind kind, const QString& text) { tokens_.push_back({kind, text}); }
-    QString from(int start) const { return s_.mid(start, i_ - start); }
-
-    void takeToken() {
-        const QChar c = peek();
-        if (c.isSpace()) return takeSpace();
-        if ((c == u'-' && peek(1) == u'-') || (c == u'&' && peek(1) == u'&')) return takeLineComment();
-        if (c == u'&') unsupported(QStringLiteral("macro substitution (&)"), s_);
-        if (c == u'/' && peek(1) == u'*') return takeBlockComment();
-        if (c == u'\'') return takeQuotedString();
-        // FoxPro takes "..." and [...] as strings, not as quoted names.
-        if (c == u'"') return takeDelimitedString(u'"', QStringLiteral("an unterminated string"));
-        if (c == u'[') return takeDelimitedString(u']', QStringLiteral("an unterminated [string]"));
-        if (c == u'{') return takeDateLiteral();
-        if (c == u'.' && peek(1).isLetter()) return takeDottedWord();
-        if (c.isDigit() || (c == u'.' && peek(1).isDigit())) return takeNumber();
-        if (c == u':' && isWordChar(peek(1))) return takeNamedParam();
-        if (c == u'?') {
-            ++i_;
-            return push(Kind::Param, QStringLiteral("?"));
-        }
-        if (isWordStart(c)) return takeWord();
-        takePunct();
-    }
-
-    void takeSpace() {
-        const int start = i_;
-        while (i_ < n_ && peek().isSpace()) ++i_;
-        push(Kind::Space, from(start));
-    }
-
-    // "-- ..." and FoxPro's "&& ..." run to the end of the line; both become SQL comments.
-    void takeLineComment() {
-        const int start = i_;
-        while (i_ < n_ && peek() != u'\n') ++i_;
-        push(Kind::Comment, QStringLiteral("--") + s_.mid(start + 2, i_ - start - 2));
-    }
-
-    void takeBlockComment() {
-        const int start = i_;
-        const int end = s_.indexOf(QStringLiteral("*/"), i_ + 2);
-        i_ = end < 0 ? n_ : end + 2;
-        push(Kind::Comment, from(start));
-    }
-
-    void takeQuotedString() {
-        const int start = i_++;
-        for (; i_ < n_; ++i_) {
-            if (peek() != u'\'') continue;
-            if (peek(1) != u'\'') break;
-            ++i_;  // a doubled quote stands for one
-        }
-        if (i_ >= n_) unsupported(QStringLiteral("an unterminated string"), s_);
-        ++i_;
-        push(Kind::String, from(start));
-    }
-
-    void takeDelimitedString(QChar close, const QString& unterminated) {
-        const int end = s_.indexOf(close, i_ + 1);
-        if (end < 0) unsupported(unterminated, s_);
-        push(Kind::String, quoteString(s_.mid(i_ + 1, end - i_ - 1)));
-        i_ = end + 1;
-    }
-
-    void takeDateLiteral() {
-        const int end = s_.indexOf(u'}', i_ + 1);
-        if (end < 0) unsupported(QStringLiteral("an unterminated date literal"), s_);
-        push(Kind::Number, dateLiteral(s_.mid(i_ + 1, end - i_ - 1), s_));
-        i_ = end + 1;
-    }
-
-    // .T. .F. .Y. .N. .NULL. .AND. .OR. .NOT.; any other dot is punctuation.
-    void takeDottedWord() {
-        int j = i_ + 1;
-        while (j < n_ && s_.at(j).isLetter()) ++j;
-        const QString word = s_.mid(i_ + 1, j - i_ - 1).toUpper();
-        static const QStringList dotted = {QStringLiteral("T"),    QStringLiteral("F"),   QStringLiteral("Y"),
-                                           QStringLiteral("N"),    QStringLiteral("NULL"), QStringLiteral("AND"),
-                                           QStringLiteral("OR"),   QStringLiteral("NOT")};
-        if (j >= n_ || s_.at(j) != u'.' || !dotted.contains(word)) {
-            ++i_;
-            return push(Kind::Punct, QStringLiteral("."));
-        }
-        i_ = j + 1;
-        if (word == u"T" || word == u"Y") return push(Kind::Number, QStringLiteral("1"));
-        if (word == u"F" || word == u"N") return push(Kind::Number, QStringLiteral("0"));
-        if (word == u"NULL") return push(Kind::Number, word);
-        push(Kind::Word, u' ' + word + u' ');
-    }
-
-    void takeNumber() {
-        const int start = i_;
-        while (i_ < n_ && (peek().isDigit() || (peek() == u'.' && !peek(1).isLetter()))) ++i_;
-        if (peek() == u'e' || peek() == u'E') {
-            ++i_;
-            if (peek() == u'+' || peek() == u'-') ++i_;
-            while (i_ < n_ && peek().isDigit()) ++i_;
-        }
-        push(Kind::Number, from(start));
-    }
-
-    void takeNamedParam() {
-        const int start = i_++;
-        while (i_ < n_ && isWordChar(peek())) ++i_;
-        push(Kind::Param, from(start));
-    }
-
-    void takeWord() {
-        const int start = i_;
-        while (i_ < n_ && isWordChar(peek())) ++i_;
-        push(Kind::Word, from(start));
-    }
-
-    void takePunct() {
-        static const QStringList twoChar = {QStringLiteral("=="), QStringLiteral("!="), QStringLiteral("<>"),
-                                            QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("||"),
-                                            QStringLiteral("**")};
-        const QString two = s_.mid(i_, 2);
-        const QString token = twoChar.contains(two) ? two : QString(peek());
-        i_ += int(token.size());
-        push(Kind::Punct, token);
-    }
-
-    const QString& s_;
-    const int n_;
-    int i_ = 0;
-    std::vector<Token> tokens_;
-};
-
-std::vector<Token> tokenize(const QString& s) { return Lexer(s).tokens(); }
-
-bool isSignificant(const Token& t) { return t.kind != Kind::Space && t.kind != Kind::Comment; }
 
 class Rewriter {
 public:
-    Rewriter(std::vector<Token> tokens, const QString& statement) : t_(std::move(tokens)), statement_(statement) {}
+    explicit Rewriter(TokenList tokens) : t_(std::move(tokens)) {}
 
-    QString run() {
+    QString run(const FieldTypeLookup& fieldType) {
         checkCommand();
+        refuseUnsupportedForms();
         quoteFileNames();
         stripDbfExtensions();
+        quoteFieldsNamedByWords();
         renameFunctions();
         simpleOperators();
+        fox::typeArithmetic(t_, fieldType);
         containedIn();
         comparisons();
         top();
-        QString out;
-        for (const auto& tok : t_) out += tok.text;
-        return out;
+        return t_.joined();
     }
 
 private:
-    int next(int i) const {
-        for (++i; i < int(t_.size()); ++i)
-            if (isSignificant(t_[i])) return i;
-        return -1;
-    }
-    int prev(int i) const {
-        for (--i; i >= 0; --i)
-            if (isSignificant(t_[i])) return i;
-        return -1;
-    }
-    bool is(int i, const char* text) const {
-        return i >= 0 && i < int(t_.size()) && t_[i].text.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
-    }
-    bool isWord(int i) const { return i >= 0 && t_[i].kind == Kind::Word; }
-
-    int matchingClose(int open) const {
-        int depth = 0;
-        for (int i = open; i < int(t_.size()); ++i) {
-            if (t_[i].kind != Kind::Punct) continue;
-            if (t_[i].text == u"(") ++depth;
-            else if (t_[i].text == u")" && --depth == 0) return i;
-        }
-        unsupported(QStringLiteral("unbalanced parentheses"), statement_);
-    }
-    int matchingOpen(int close) const {
-        int depth = 0;
-        for (int i = close; i >= 0; --i) {
-            if (t_[i].kind != Kind::Punct) continue;
-            if (t_[i].text == u")") ++depth;
-            else if (t_[i].text == u"(" && --depth == 0) return i;
-        }
-        unsupported(QStringLiteral("unbalanced parentheses"), statement_);
+    int next(int i) const { return t_.next(i); }
+    int prev(int i) const { return t_.prev(i); }
+    bool is(int i, const char* text) const { return t_.is(i, text); }
+    bool isWord(int i) const { return t_.isWord(i); }
+    bool isValue(int i) const {
+        const Kind k = t_[i].kind;
+        return k == Kind::String || k == Kind::Number || k == Kind::Date || k == Kind::Param;
     }
 
     // The last token of the operand that starts at significant token i, or -1 when it is not a simple one.
     int operandEnd(int i) const {
         if (i < 0) return -1;
-        if (t_[i].kind == Kind::Punct && (t_[i].text == u"-" || t_[i].text == u"+")) return operandEnd(next(i));
-        if (t_[i].kind == Kind::Punct && t_[i].text == u"(") return matchingClose(i);
-        if (t_[i].kind == Kind::String || t_[i].kind == Kind::Number || t_[i].kind == Kind::Param) return i;
-        if (t_[i].kind != Kind::Word) return -1;
+        if (t_.isPunct(i, "-") || t_.isPunct(i, "+")) return operandEnd(next(i));
+        if (t_.isPunct(i, "(")) return t_.matchingClose(i);
+        if (isValue(i)) return i;
+        if (!isWord(i)) return -1;
         static const QStringList keywords = {QStringLiteral("CASE"), QStringLiteral("NOT"), QStringLiteral("SELECT"),
                                              QStringLiteral("EXISTS"), QStringLiteral("ALL"), QStringLiteral("ANY")};
         if (keywords.contains(t_[i].text.toUpper())) return -1;
         int end = i;
         for (int j = next(end); j >= 0 && is(j, ".") && isWord(next(j)); j = next(end)) end = next(j);
-        if (const int j = next(end); j >= 0 && is(j, "(")) end = matchingClose(j);
+        if (const int j = next(end); j >= 0 && is(j, "(")) end = t_.matchingClose(j);
         return end;
     }
     // The first token of the operand that ends at significant token i, or -1.
@@ -286,11 +69,10 @@ private:
         if (i < 0) return -1;
         int start = i;
         if (is(i, ")")) {
-            start = matchingOpen(i);
+            start = t_.matchingOpen(i);
             const int before = prev(start);
             if (isWord(before)) start = before;
-        } else if (!(t_[i].kind == Kind::String || t_[i].kind == Kind::Number || t_[i].kind == Kind::Param ||
-                     t_[i].kind == Kind::Word)) {
+        } else if (!isValue(i) && !isWord(i)) {
             return -1;
         }
         for (int p = prev(start); p >= 0 && is(p, ".") && isWord(prev(p)); p = prev(start)) start = prev(p);
@@ -306,41 +88,105 @@ private:
             QStringLiteral("CREATE"), QStringLiteral("ALTER"),   QStringLiteral("DROP"),   QStringLiteral("BROWSE"),
             QStringLiteral("ATTACH"), QStringLiteral("DETACH"),  QStringLiteral("PRAGMA"), QStringLiteral("VACUUM")};
         if (isWord(first) && commands.contains(t_[first].text.toUpper()))
-            unsupported(QStringLiteral("the command %1").arg(t_[first].text.toUpper()), statement_);
-        for (const auto& tok : t_)
-            if (tok.kind == Kind::Punct && (tok.text == u"**" || tok.text == u"^"))
-                unsupported(QStringLiteral("the power operator %1").arg(tok.text), statement_);
+            t_.unsupported(QStringLiteral("o comando %1").arg(t_[first].text.toUpper()));
+        for (int i = 0; i < t_.size(); ++i)
+            if (t_.isPunct(i, "**") || t_.isPunct(i, "^"))
+                t_.unsupported(QStringLiteral("o operador de potência %1").arg(t_[i].text));
+    }
+
+    // SELECT ... INTO CURSOR / TABLE / ARRAY / DBF (FoxPro's result destinations) and a table named by its
+    // path ("C:\X\Y.DBF", 'x/y.dbf', C:\X\Y): the tables are the files of the connection's folder.
+    void refuseUnsupportedForms() {
+        for (int i = 0; i < t_.size(); ++i) {
+            if (!isWord(i)) continue;
+            if (is(i, "INTO")) {
+                const int what = next(i);
+                for (const char* destination : {"CURSOR", "TABLE", "ARRAY", "DBF"})
+                    if (is(what, destination)) t_.unsupported(QStringLiteral("INTO %1").arg(t_[what].text.toUpper()));
+            }
+            if (!isTableWord(t_, i)) continue;
+            const int name = next(i);
+            if (name < 0 || !namesAPath(name)) continue;
+            int end = name;
+            while (end + 1 < t_.size() && t_[end + 1].kind != Kind::Space && t_[end + 1].kind != Kind::Comment) ++end;
+            t_.unsupported(QStringLiteral("um caminho como nome de tabela (%1); use o nome da tabela da pasta")
+                               .arg(t_.text(name, end)));
+        }
+    }
+
+    // 'x/y.dbf', "C:\X\Y.DBF" or C:\X\Y as a table name.
+    bool namesAPath(int name) const {
+        const auto isSeparator = [](QChar c) { return c == u'/' || c == u'\\' || c == u':'; };
+        if (t_[name].kind == Kind::String) return std::any_of(t_[name].text.begin(), t_[name].text.end(), isSeparator);
+        if (!isWord(name) || name + 1 >= t_.size()) return false;
+        const Token& after = t_[name + 1];  // C:\X is a word, ":" and "\"; C:X a word and the parameter ":X"
+        return (after.kind == Kind::Punct || after.kind == Kind::Param) && isSeparator(after.text.at(0));
     }
 
     // A table named by its file with another extension ("FROM ITENS.ATU") becomes one quoted name.
     void quoteFileNames() {
-        for (int i = 0; i < int(t_.size()); ++i) {
-            if (!(is(i, "FROM") || is(i, "INTO") || is(i, "UPDATE") || is(i, "JOIN"))) continue;
+        for (int i = 0; i < t_.size(); ++i) {
+            if (!isTableWord(t_, i)) continue;
             const int name = next(i);
             if (!isWord(name)) continue;
             const int dot = name + 1, ext = name + 2;
-            if (ext >= int(t_.size()) || !is(dot, ".") || !isWord(ext) || is(ext, "dbf")) continue;
+            if (ext >= t_.size() || !is(dot, ".") || !isWord(ext) || is(ext, "dbf")) continue;
             t_[name].text = u'"' + t_[name].text + u'.' + t_[ext].text + u'"';
-            t_[dot] = {Kind::Space, QString()};
-            t_[ext] = {Kind::Space, QString()};
+            t_.blank(dot);
+            t_.blank(ext);
         }
     }
 
     void stripDbfExtensions() {
-        for (int i = 0; i < int(t_.size()); ++i) {
+        for (int i = 0; i < t_.size(); ++i) {
             if (!isWord(i)) continue;
             const int dot = next(i);
             if (dot != i + 1 || !is(dot, ".")) continue;
             const int ext = next(dot);
             if (ext != dot + 1 || !is(ext, "dbf") || is(next(ext), "(")) continue;
-            t_[dot].text.clear();
-            t_[ext].text.clear();
-            t_[dot].kind = t_[ext].kind = Kind::Space;
+            t_.blank(dot);
+            t_.blank(ext);
+        }
+    }
+
+    static bool isSqlWord(const QString& word) {
+        const QByteArray utf8 = word.toUtf8();
+        return sqlite3_keyword_check(utf8.constData(), int(utf8.size())) != 0;
+    }
+    void quoteIfSqlWord(int i) {
+        if (isWord(i) && !t_[i].text.startsWith(u'"') && isSqlWord(t_[i].text)) t_[i].text = u'"' + t_[i].text + u'"';
+    }
+
+    // A field named by an SQL word (ORDER, GROUP, TO, SELECT ...) after "alias.", in the SET list of an
+    // UPDATE and in the field list of an INSERT goes to SQLite quoted.
+    void quoteFieldsNamedByWords() {
+        for (int i = 0; i < t_.size(); ++i) {
+            if (is(i, ".") && isWord(prev(i)) && prev(i) == i - 1 && next(i) == i + 1) quoteIfSqlWord(i + 1);
+            if (is(i, "SET") && prev(i) >= 0) quoteSetTargets(i);
+            if (is(i, "INTO") && isWord(next(i)) && is(next(next(i)), "(")) {
+                const int open = next(next(i));
+                const int close = t_.matchingClose(open);
+                for (int k = next(open); k >= 0 && k < close; k = next(k))
+                    if (is(prev(k), "(") || is(prev(k), ",")) quoteIfSqlWord(k);
+            }
+        }
+    }
+    // UPDATE t SET a = ..., b = ...: each name before an "=" at the SET list's own level.
+    void quoteSetTargets(int set) {
+        int depth = 0;
+        bool expectName = true;
+        for (int k = next(set); k >= 0; k = next(k)) {
+            if (is(k, "(")) ++depth;
+            else if (is(k, ")")) --depth;
+            if (depth < 0 || (depth == 0 && (is(k, "WHERE") || is(k, "FROM")))) return;
+            if (depth != 0) continue;
+            if (expectName && is(next(k), "=")) quoteIfSqlWord(k);
+            expectName = is(k, ",");
         }
     }
 
     void renameFunctions() {
-        for (int i = 0; i < int(t_.size()); ++i) {
+        for (int i = 0; i < t_.size(); ++i) {
             if (!isWord(i) || !is(next(i), "(")) continue;
             const QString upper = t_[i].text.toUpper();
             if (upper == u"LEFT" || upper == u"RIGHT" || upper == u"ISNULL") {
@@ -350,9 +196,8 @@ private:
             } else if (upper == u"BETWEEN") {
                 // Only the function form: the operator form has an operand before it.
                 const int p = prev(i);
-                const bool afterOperand = p >= 0 && (t_[p].kind == Kind::String || t_[p].kind == Kind::Number ||
-                                                     t_[p].kind == Kind::Param || is(p, ")") ||
-                                                     (isWord(p) && !isKeywordBeforeExpression(p)));
+                const bool afterOperand =
+                    p >= 0 && (isValue(p) || is(p, ")") || (isWord(p) && !isKeywordBeforeExpression(p)));
                 if (!afterOperand) t_[i].text = QStringLiteral("FOX_BETWEEN");
             }
         }
@@ -365,14 +210,14 @@ private:
         if (arg >= 0 && t_[arg].kind == Kind::String) {
             qualifier = t_[arg].text.mid(1, t_[arg].text.size() - 2).trimmed();
             static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-            if (!plainName.match(qualifier).hasMatch()) unsupported(QStringLiteral("RECNO() with this alias"), statement_);
-            t_[arg] = {Kind::Space, QString()};
+            if (!plainName.match(qualifier).hasMatch()) t_.unsupported(QStringLiteral("RECNO() com este alias"));
+            t_.blank(arg);
             arg = next(arg);
         }
-        if (!is(arg, ")")) unsupported(QStringLiteral("RECNO() with these arguments"), statement_);
+        if (!is(arg, ")")) t_.unsupported(QStringLiteral("RECNO() com estes argumentos"));
         t_[i].text = qualifier.isEmpty() ? QStringLiteral("rowid") : qualifier + QStringLiteral(".rowid");
-        t_[open] = {Kind::Space, QString()};
-        t_[arg] = {Kind::Space, QString()};
+        t_.blank(open);
+        t_.blank(arg);
     }
 
     bool isKeywordBeforeExpression(int i) const {
@@ -385,7 +230,7 @@ private:
     }
 
     void simpleOperators() {
-        for (int i = 0; i < int(t_.size()); ++i) {
+        for (int i = 0; i < t_.size(); ++i) {
             auto& tok = t_[i];
             if (tok.kind != Kind::Punct) continue;
             if (tok.text == u"#") tok.text = QStringLiteral("<>");
@@ -395,24 +240,19 @@ private:
     }
 
     void containedIn() {
-        for (int i = 0; i < int(t_.size()); ++i) {
-            if (t_[i].kind != Kind::Punct || t_[i].text != u"$") continue;
+        for (int i = 0; i < t_.size(); ++i) {
+            if (!t_.isPunct(i, "$")) continue;
             const int leftEnd = prev(i), rightStart = next(i);
             const int leftStart = operandStart(leftEnd), rightEnd = operandEnd(rightStart);
-            if (leftStart < 0 || rightEnd < 0) unsupported(QStringLiteral("this use of $"), statement_);
-            QString left, right;
-            for (int k = leftStart; k <= leftEnd; ++k) left += t_[k].text;
-            for (int k = rightStart; k <= rightEnd; ++k) right += t_[k].text;
-            for (int k = leftStart; k <= rightEnd; ++k) {
-                t_[k].text.clear();
-                t_[k].kind = Kind::Space;
-            }
-            t_[leftStart] = {Kind::Word, QStringLiteral("FOX_CONTAINS(%1, %2)").arg(left, right)};
+            if (leftStart < 0 || rightEnd < 0) t_.unsupported(QStringLiteral("este uso de $"));
+            const QString call = QStringLiteral("FOX_CONTAINS(%1, %2)")
+                                     .arg(t_.text(leftStart, leftEnd), t_.text(rightStart, rightEnd));
+            t_.replace(leftStart, rightEnd, {Kind::Word, call});
         }
     }
 
     void comparisons() {
-        for (int i = 0; i < int(t_.size()); ++i) {
+        for (int i = 0; i < t_.size(); ++i) {
             if (t_[i].kind != Kind::Punct) continue;
             const QString op = t_[i].text;
             QString collation;
@@ -428,40 +268,38 @@ private:
     }
 
     void top() {
-        for (int i = 0; i < int(t_.size()); ++i) {
+        for (int i = 0; i < t_.size(); ++i) {
             if (!is(i, "TOP")) continue;
             int p = prev(i);
             if (is(p, "DISTINCT") || is(p, "ALL")) p = prev(p);
             if (!is(p, "SELECT")) continue;
             const int count = next(i);
-            if (count < 0 || t_[count].kind != Kind::Number) unsupported(QStringLiteral("TOP without a number"), statement_);
+            if (count < 0 || t_[count].kind != Kind::Number) t_.unsupported(QStringLiteral("TOP sem um número"));
             const QString n = t_[count].text;
-            int after = next(count);
-            if (is(after, "PERCENT")) unsupported(QStringLiteral("TOP ... PERCENT"), statement_);
+            if (is(next(count), "PERCENT")) t_.unsupported(QStringLiteral("TOP ... PERCENT"));
             t_[i].text.clear();
             t_[count].text.clear();
             // The end of this SELECT: the parenthesis closing its level, a ";" or the end of the text.
             int depth = 0, k = i;
-            for (; k < int(t_.size()); ++k) {
+            for (; k < t_.size(); ++k) {
                 if (t_[k].kind != Kind::Punct) continue;
                 if (t_[k].text == u"(") ++depth;
                 else if (t_[k].text == u")" && depth-- == 0) break;
                 else if (t_[k].text == u";" && depth == 0) break;
             }
             const QString limit = QStringLiteral(" LIMIT ") + n + u' ';
-            if (k >= int(t_.size())) t_.push_back({Kind::Space, limit});
-            else t_.insert(t_.begin() + k, {Kind::Space, limit});
+            if (k >= t_.size()) t_.append({Kind::Space, limit});
+            else t_.insert(k, {Kind::Space, limit});
         }
     }
 
-    std::vector<Token> t_;
-    QString statement_;
+    TokenList t_;
 };
 
 }  // namespace
 
-QString translateFoxSql(const QString& statement) {
-    return Rewriter(tokenize(statement), statement).run();
+QString translateFoxSql(const QString& statement, const FieldTypeLookup& fieldType) {
+    return Rewriter(TokenList(fox::tokenize(statement))).run(fieldType);
 }
 
 }  // namespace kq::dbf

@@ -67,6 +67,7 @@ std::optional<QByteArray> HashIndex::keyOfValue(sqlite3_value* value) const {
         return trimmedRight(bytes->constData(), int(bytes->size()));
     }
     case 'D': {
+        if (s.trimmed().isEmpty()) return QByteArray();  // the empty date, as a blank field's key
         const QDate date = QDate::fromString(s.left(10), Qt::ISODate);
         if (!date.isValid() || s.size() > 10) return std::nullopt;
         return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();

@@ -13,7 +13,8 @@ struct sqlite3_value;
 namespace kq::dbf {
 
 // Record numbers by the value of one field, for equality and IN lookups. Character keys ignore trailing
-// blanks (as "=" does); numbers and dates are keyed by their value. Built by one pass over the file and
+// blanks (as "=" does); numbers and dates are keyed by their value, a blank number as zero and a blank date
+// as the empty date. Built by one pass over the file and
 // valid while the file's stamp is unchanged; our own writes keep it current.
 class HashIndex {
 public:

@@ -88,7 +88,7 @@ QByteArray MemoFile::read(quint32 block, const QString& where) {
 
 quint32 MemoFile::write(const QByteArray& data, bool isText, int lockWaitMs) {
     const LockRange memoLock{0, 1};
-    file_.lock(memoLock, lockWaitMs, QStringLiteral("The memo file header"));
+    file_.lock(memoLock, lockWaitMs, QStringLiteral("O cabeçalho do arquivo memo"));
     quint32 first = 0;
     try {
         const qint64 start = nextFreeBlock();

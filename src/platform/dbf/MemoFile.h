@@ -20,6 +20,7 @@ public:
     // its end.
     QByteArray read(quint32 block, const QString& where);
     void refresh() { file_.forgetBuffer(); }
+    void sync() { file_.sync(); }
     // Stores `data` in new blocks and answers the first block number.
     quint32 write(const QByteArray& data, bool isText, int lockWaitMs);
 

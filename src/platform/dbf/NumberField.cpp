@@ -64,6 +64,10 @@ NumberField NumberField::read(const char* text, int length) {
     while (begin < end && text[begin] == ' ') ++begin;
     while (end > begin && text[end - 1] == ' ') --end;
     NumberField field;
+    if (begin == end) {
+        field.kind = Kind::Exact;
+        return field;
+    }
     const Shape shape = shapeOf(text + begin, end - begin);
     if (!shape.valid) return field;
     if (shape.fitsExactly && !shape.hasExponent) {

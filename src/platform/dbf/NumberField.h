@@ -8,8 +8,9 @@
 namespace kq::dbf {
 
 // The text of an N or F field, read the one way every path (scan, index, record decoding) reads it.
-// Blank text and anything that is not a plain number - the asterisks an xBase program leaves on overflow,
-// NUL bytes, a decimal comma - have no value (SQL NULL). A number whose digits do not fit 64 bits, or one
+// A field of blanks is zero, as xBase programs take a field never written. Anything that is not a plain
+// number - the asterisks an xBase program leaves on overflow, NUL bytes, a decimal comma - has no value
+// (SQL NULL). A number whose digits do not fit 64 bits, or one
 // written with an exponent, is kept as a double instead of being cut to 64 bits.
 struct NumberField {
     enum class Kind { Null, Exact, Large };

@@ -91,13 +91,17 @@ sql::Value columnValue(sqlite3_stmt* s, int column, const ResultColumn& result) 
             break;
         case sql::FieldKind::Date:
             if (storage == SQLITE_TEXT) {
-                const QDate d = QDate::fromString(textOf(s, column).left(10), Qt::ISODate);
+                const QString text = textOf(s, column);
+                if (text.isEmpty()) return QDate();  // the empty date
+                const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
                 if (d.isValid()) return d;
             }
             break;
         case sql::FieldKind::DateTime:
             if (storage == SQLITE_TEXT) {
-                const QDateTime t = QDateTime::fromString(textOf(s, column), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                const QString text = textOf(s, column);
+                if (text.isEmpty()) return QDateTime();  // the empty date-time
+                const QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 if (t.isValid()) return t;
             }
             break;

@@ -14,7 +14,8 @@ struct ResultColumn {
 };
 ResultColumn describeColumn(sqlite3_stmt* statement, int column, bool hasRow);
 // One value of the current row, in the column's kind. Floating results of expressions are given as the
-// decimal of their 15 significant digits, so sums of money come out as the decimals they are.
+// decimal of their 15 significant digits, so sums of money come out as the decimals they are. The empty date
+// of a DATE or DATETIME column ('' in SQLite) comes out as an invalid QDate / QDateTime.
 sql::Value columnValue(sqlite3_stmt* statement, int column, const ResultColumn& described);
 
 }  // namespace kq::dbf

@@ -2,6 +2,9 @@
 
 #include "base/Error.h"
 #include "dbf/FoxDialect.h"
+#include "dbf/FoxMessages.h"
+#include "dbf/Journal.h"
+#include "dbf/JournalRecovery.h"
 #include "dbf/ResultConversion.h"
 #include "dbf/SqlFunctions.h"
 #include "dbf/TableHandle.h"
@@ -52,6 +55,7 @@ struct SqlEngine::Impl {
     TableOptions tableOptions;
     sqlite3* db = nullptr;
     ModuleContext module;
+    std::unique_ptr<Journal> journal;  // while a transaction is open; outlives the tables that note in it
     std::map<QString, std::unique_ptr<TableHandle>> tables;  // by upper-case name
     QMap<QString, QString> brokenTables;                      // upper-case name -> what is wrong
     std::set<TableHandle*> openHandles;
@@ -59,10 +63,8 @@ struct SqlEngine::Impl {
     bool statementWrites = false;
     int activeStatements = 0;
     bool transaction = false;
-    // A writing statement failed inside the transaction: its own writes cannot be undone apart from the
-    // earlier statements', so the transaction can only be rolled back.
-    bool transactionFailed = false;
     QSet<QString> indexedWrites;
+    Recovery recovery;  // of an interrupted transaction, when the folder was opened
 
     // Prepared statements by their text, reused while not running: a loop of per-product statements then
     // pays for translation and planning once.
@@ -80,7 +82,7 @@ struct SqlEngine::Impl {
         if (db) sqlite3_close_v2(db);
     }
 
-    [[noreturn]] void sqlError() const { throw Error(QString::fromUtf8(sqlite3_errmsg(db))); }
+    [[noreturn]] void sqlError() const { throw Error(userMessage(QString::fromUtf8(sqlite3_errmsg(db)))); }
 
     // Makes every DBF file of the folder a table; answers whether a new one was found.
     bool scanFolder() {
@@ -143,11 +145,12 @@ struct SqlEngine::Impl {
         if (!handle && (registerFile(name.trimmed()) || scanFolder())) handle = find(name);
         if (handle) return *handle;
         if (brokenTables.contains(tableKey(name))) throw Error(brokenTables.value(tableKey(name)));
-        throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"").arg(name, folder));
+        throw Error(QStringLiteral("A tabela %1 não existe na pasta DBF \"%2\"").arg(name, folder));
     }
 
     void touched(TableHandle* handle) {
         openHandles.insert(handle);
+        if (transaction) handle->joinTransaction(journal.get());
         if (statementWrites && writeTouched.insert(handle).second) handle->setCapturing(true);
     }
 
@@ -161,7 +164,11 @@ struct SqlEngine::Impl {
             cached->busy = true;
             return cached->stmt;
         }
-        QString text = translateFoxSql(statement);
+        QString text = translateFoxSql(statement, [this](const QString& table, const QString& field) {
+            const TableHandle* handle = find(table);
+            const int index = handle ? handle->structure().fieldIndex(field) : -1;
+            return index < 0 ? char(0) : handle->structure().fields[index].type;
+        });
         QStringList names;
         if (style == sql::ParamStyle::Named) {
             auto positional = sql::toPositional(text);
@@ -181,7 +188,7 @@ struct SqlEngine::Impl {
                     missing.startsWith(QStringLiteral("temp."), Qt::CaseInsensitive))
                     missing = missing.section(u'.', 1);
                 if (brokenTables.contains(tableKey(missing))) throw Error(brokenTables.value(tableKey(missing)));
-                throw Error(QStringLiteral("There is no table %1 in the DBF folder \"%2\"").arg(missing, folder));
+                throw Error(QStringLiteral("A tabela %1 não existe na pasta DBF \"%2\"").arg(missing, folder));
             }
             sqlError();
         }
@@ -247,26 +254,74 @@ struct SqlEngine::Impl {
         writeTouched.clear();
     }
 
-    void endWrites(bool succeeded) {
-        if (transaction && !succeeded && !writeTouched.empty()) transactionFailed = true;
-        for (TableHandle* h : writeTouched) {
-            h->setCapturing(false);
-            if (!transaction) finishHandle(h, succeeded);
-        }
-        writeTouched.clear();
+    // Ends the statement's writes: a failed one is undone by itself, and the transaction stays open unless
+    // a lock wait ran out, which rolls the whole transaction back. Answers what the caller adds to the
+    // statement's error.
+    QString endWrites(bool succeeded) {
+        bool lockFailed = false;
+        const auto handles = std::exchange(writeTouched, {});
         statementWrites = false;
+        for (TableHandle* h : handles) {
+            h->setCapturing(false);
+            lockFailed = lockFailed || h->lockFailed();
+            finishHandle(h, succeeded);
+        }
+        if (succeeded || !lockFailed || !transaction) return {};
+        endTransaction(false);
+        return QStringLiteral("\nA transação foi desfeita por inteiro: nada dela foi gravado.");
     }
 
     void finishHandle(TableHandle* h, bool succeeded) {
         h->finishWrites(succeeded);
+        noteIndexedWrite(h);
+    }
+
+    void noteIndexedWrite(TableHandle* h) {
         if (h->wasWritten() && h->isOpen() && h->table().hasIndexFiles()) indexedWrites.insert(h->name());
     }
 
-    // Ends the writes of every statement of the transaction, kept or undone, and closes the files.
+    void beginTransaction() {
+        journal = std::make_unique<Journal>(folder);
+        transaction = true;
+    }
+
+    // Keeps or undoes every write of the transaction with the tables made durable, then lets the journal
+    // go, and only then the locks. A commit that cannot be completed is rolled back; when even that fails,
+    // the journal stays for the next open of the folder to roll back.
     void endTransaction(bool succeeded) {
         transaction = false;
-        transactionFailed = false;
-        for (TableHandle* h : openHandles) finishHandle(h, succeeded);
+        try {
+            settleTransaction(succeeded);
+        } catch (const Error& e) {
+            if (succeeded) rollBackFailedCommit(e);
+            closeTransaction();
+            throw;
+        }
+        closeTransaction();
+    }
+
+    [[noreturn]] void rollBackFailedCommit(const Error& failure) {
+        try {
+            settleTransaction(false);
+        } catch (const Error&) {
+            closeTransaction();
+            throw;
+        }
+        closeTransaction();
+        throw Error(failure.message() + QStringLiteral("\nA transação foi desfeita: nada dela foi gravado."));
+    }
+
+    void settleTransaction(bool succeeded) {
+        for (TableHandle* h : openHandles) {
+            h->endTransaction(succeeded);
+            noteIndexedWrite(h);
+        }
+        if (journal) journal->discard();
+    }
+
+    void closeTransaction() {
+        for (TableHandle* h : openHandles) h->releaseLocks();
+        journal.reset();
         ++activeStatements;
         endStatement();
     }
@@ -317,16 +372,17 @@ private:
             return false;
         }
         const QString message = QString::fromUtf8(sqlite3_errmsg(engine_->db));
-        finish(false);
-        throw Error(message);
+        throw Error(userMessage(message) + finish(false));
     }
 
-    void finish(bool succeeded) {
-        if (!stmt_) return;
-        engine_->endWrites(succeeded);
+    // Answers what the statement's error gets added.
+    QString finish(bool succeeded) {
+        if (!stmt_) return {};
+        const QString addition = engine_->endWrites(succeeded);
         engine_->release(stmt_);
         stmt_ = nullptr;
         engine_->endStatement();
+        return addition;
     }
 
     std::shared_ptr<SqlEngine::Impl> engine_;
@@ -355,6 +411,7 @@ SqlEngine::SqlEngine(const QString& folder, const FolderOptions& options) : d(st
     d->module.touched = [impl](TableHandle* h) { impl->touched(h); };
     registerDbfModule(d->db, &d->module);
     sqlite3_exec(d->db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    d->recovery = rollBackAbandonedTransactions(folder, d->tableOptions);
     d->scanFolder();
 }
 
@@ -378,25 +435,17 @@ std::int64_t SqlEngine::execute(const QString& sql, const sql::Params& params, s
     const bool ok = rc == SQLITE_DONE;
     const QString message = ok ? QString() : QString::fromUtf8(sqlite3_errmsg(d->db));
     const std::int64_t changed = readOnly ? rows : sqlite3_total_changes64(d->db) - changesBefore;
-    d->endWrites(ok);
+    const QString addition = d->endWrites(ok);
     d->release(stmt);
     d->endStatement();
-    if (!ok) throw Error(message);
+    if (!ok) throw Error(userMessage(message) + addition);
     return changed;
 }
 
 // The connection calls these only outside a transaction (begin) or inside one (commit, rollback).
-void SqlEngine::beginTransaction() { d->transaction = true; }
+void SqlEngine::beginTransaction() { d->beginTransaction(); }
 
-void SqlEngine::commit() {
-    if (d->transactionFailed) {
-        d->endTransaction(false);
-        throw Error(QStringLiteral("Um comando falhou dentro da transação em \"%1\" e a transação inteira foi "
-                                   "desfeita: nada dela foi gravado.")
-                        .arg(d->folder));
-    }
-    d->endTransaction(true);
-}
+void SqlEngine::commit() { d->endTransaction(true); }
 
 void SqlEngine::rollback() { d->endTransaction(false); }
 
@@ -421,6 +470,8 @@ std::unique_ptr<sql::ResultSet> SqlEngine::openTable(const QString& table) {
     const TableHandle& handle = d->require(table);
     return query(QStringLiteral("SELECT * FROM %1").arg(quoted(handle.name())), {}, sql::ParamStyle::None);
 }
+
+const Recovery& SqlEngine::recoveryOnOpen() const { return d->recovery; }
 
 QStringList SqlEngine::writtenTablesWithIndexFiles() const {
     QStringList names(d->indexedWrites.begin(), d->indexedWrites.end());

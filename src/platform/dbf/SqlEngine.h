@@ -8,6 +8,8 @@
 
 namespace kq::dbf {
 
+struct Recovery;
+
 // The SQL side of a folder connection: one in-memory SQLite database whose tables are the folder's DBF
 // files, reached as virtual tables.
 class SqlEngine {
@@ -29,6 +31,8 @@ public:
     QStringList tableNames() const;
     std::unique_ptr<sql::ResultSet> openTable(const QString& table);
     QStringList writtenTablesWithIndexFiles() const;
+    // What the roll-back of an interrupted transaction did when the folder was opened.
+    const Recovery& recoveryOnOpen() const;
 
     struct Impl;
 

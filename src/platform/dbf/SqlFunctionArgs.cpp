@@ -49,12 +49,12 @@ QDateTime dateTimeArg(sqlite3_value* v) {
 }
 
 void resultDate(sqlite3_context* ctx, const QDate& date) {
-    if (!date.isValid()) return sqlite3_result_null(ctx);
+    if (!date.isValid()) return sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
     resultText(ctx, date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void resultDateTime(sqlite3_context* ctx, const QDateTime& dateTime) {
-    if (!dateTime.isValid()) return sqlite3_result_null(ctx);
+    if (!dateTime.isValid()) return sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
     resultText(ctx, dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Reading arguments and writing results of the FoxPro functions registered on a DBF folder's SQLite
-// connection. Dates travel as "yyyy-MM-dd" texts, date-times as "yyyy-MM-dd HH:mm:ss", logical values as
-// 0 and 1.
+// connection. Dates travel as "yyyy-MM-dd" texts, date-times as "yyyy-MM-dd HH:mm:ss", the empty date (a
+// blank field, {}) as '', logical values as 0 and 1.
 
 #include "base/Decimal.h"
 
@@ -22,6 +22,7 @@ Decimal numberArg(sqlite3_value* v);
 QDate dateArg(sqlite3_value* v);
 // A date-time, or a date at midnight; invalid for NULL or a blank.
 QDateTime dateTimeArg(sqlite3_value* v);
+// An invalid date or date-time gives the empty one ('').
 void resultDate(sqlite3_context* ctx, const QDate& date);
 void resultDateTime(sqlite3_context* ctx, const QDateTime& dateTime);
 // FoxPro's EMPTY(): NULL, a text of blanks, zero, an empty blob.
@@ -51,5 +52,6 @@ namespace kq::dbf {
 void registerFoxTextFunctions(sqlite3* db);   // CHR, ASC, CHRTRAN, OCCURS, PROPER, PADC, STUFF, RAT, TRANSFORM
 void registerFoxDateFunctions(sqlite3* db);   // CMONTH, CDOW, DOW, GOMONTH, TTOD, CTOT, HOUR, MINUTE, SEC
 void registerFoxValueFunctions(sqlite3* db);  // INT, ICASE, EVL, ISBLANK, ISNULL
+void registerFoxArithmeticFunctions(sqlite3* db);  // FOX_ADD, FOX_SUB: FoxPro's + and -
 
 }  // namespace kq::dbf

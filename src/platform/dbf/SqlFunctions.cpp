@@ -126,12 +126,10 @@ void ctod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     static const QRegularExpression american(QStringLiteral(R"(^\s*(\d{1,2})[/.-](\d{1,2})[/.-](\d{2}|\d{4})\s*$)"));
     const auto m = american.match(textArg(argv[0]));
-    if (!m.hasMatch()) return sqlite3_result_null(ctx);
+    if (!m.hasMatch()) return resultDate(ctx, QDate());
     int year = m.captured(3).toInt();
     if (m.captured(3).size() == 2) year += year < 50 ? 2000 : 1900;
-    const QDate date(year, m.captured(1).toInt(), m.captured(2).toInt());
-    if (!date.isValid()) return sqlite3_result_null(ctx);
-    resultText(ctx, date.toString(QStringLiteral("yyyy-MM-dd")));
+    resultDate(ctx, QDate(year, m.captured(1).toInt(), m.captured(2).toInt()));
 }
 
 void dateFormat(sqlite3_context* ctx, sqlite3_value* v, const QString& format, const QString& empty) {
@@ -293,6 +291,7 @@ void registerFoxFunctions(sqlite3* db) {
     registerFoxTextFunctions(db);
     registerFoxDateFunctions(db);
     registerFoxValueFunctions(db);
+    registerFoxArithmeticFunctions(db);
     sqlite3_create_collation_v2(db, "FOXEQ", SQLITE_UTF8, nullptr, foxEqCollation, nullptr);
     for (CodePage page : kPages)
         sqlite3_create_collation_v2(db, collationName(page).toUtf8().constData(), SQLITE_UTF8, new PageOrder(page),

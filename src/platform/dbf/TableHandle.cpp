@@ -31,15 +31,39 @@ DbfTable& TableHandle::table() {
                                        "reopen the connection")
                             .arg(name_));
         }
+        // Our own queued writes reaching the file leave the indexes current.
+        table_->setFlushListener([this](const FileStamp& before, const FileStamp& after) {
+            for (auto& [field, index] : indexes_)
+                if (index->stamp() == before) index->setStamp(after);
+        });
+        if (journal_) table_->beginTransaction(journal_);
     }
     return *table_;
 }
 
 void TableHandle::finishWrites(bool succeeded) {
     if (!table_) return;
-    if (table_->hasPendingChanges() && !succeeded) indexes_.clear();  // put-back bytes are not in the indexes
-    wasWritten_ = wasWritten_ || table_->wasWritten();
+    if (table_->hasStatementChanges() && !succeeded) indexes_.clear();  // put-back bytes are not in the indexes
     table_->finish(succeeded);
+    wasWritten_ = wasWritten_ || table_->wasWritten();
+}
+
+void TableHandle::joinTransaction(Journal* journal) {
+    if (journal_ == journal) return;
+    journal_ = journal;
+    if (table_) table_->beginTransaction(journal);
+}
+
+void TableHandle::endTransaction(bool succeeded) {
+    journal_ = nullptr;
+    if (!table_ || !table_->inTransaction()) return;
+    if (table_->hasTransactionChanges() && !succeeded) indexes_.clear();
+    table_->endTransaction(succeeded);
+    wasWritten_ = wasWritten_ || table_->wasWritten();
+}
+
+void TableHandle::releaseLocks() {
+    if (table_) table_->releaseLocks();
 }
 
 void TableHandle::closeFile() {

@@ -26,7 +26,15 @@ public:
     bool isOpen() const { return table_ != nullptr; }
     // Ends the statement's writes (undoing them when it failed) and keeps the file open.
     void finishWrites(bool succeeded);
+    // A lock wait of the statement ran out.
+    bool lockFailed() const { return table_ && table_->lockFailed(); }
     void closeFile();
+
+    // The table's writes belong to the transaction noted in `journal` until endTransaction().
+    void joinTransaction(Journal* journal);
+    // Keeps or undoes the transaction's writes and makes them durable; the locks stay until releaseLocks().
+    void endTransaction(bool succeeded);
+    void releaseLocks();
 
     // The index on a field, rebuilt when the file changed since it was built.
     HashIndex& index(int fieldIndex);
@@ -54,6 +62,7 @@ private:
     TableSiblings siblings_;
     codepage::CodePage codePage_;
     std::unique_ptr<DbfTable> table_;
+    Journal* journal_ = nullptr;
     std::map<int, std::unique_ptr<HashIndex>> indexes_;
     bool capturing_ = false;
     std::unordered_map<quint32, size_t> seen_;

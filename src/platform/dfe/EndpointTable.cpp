@@ -88,6 +88,12 @@ int EndpointTable::stateCode(const QString& state) const {
     return it->code;
 }
 
+QString EndpointTable::stateOfCode(int code) const {
+    for (auto it = states_.constBegin(); it != states_.constEnd(); ++it)
+        if (it->code == code) return it.key();
+    throw Error(QStringLiteral("%1 não é o código de uma unidade da federação.").arg(code));
+}
+
 QString EndpointTable::authorityFor(DocKind kind, const QString& state) const {
     stateCode(state);
     return states_.value(state.toUpper()).authority[static_cast<size_t>(kind)];

@@ -39,6 +39,8 @@ public:
 
     // "SP" -> 35; throws kq::Error for a text that is not one of the 27 state codes.
     int stateCode(const QString& state) const;
+    // 35 -> "SP"; throws kq::Error for a number that is no state's code.
+    QString stateOfCode(int code) const;
     // The authority that serves the state for the document kind ("SVRS" for MDF-e everywhere).
     QString authorityFor(DocKind kind, const QString& state) const;
     // The service for a state: the state's authority's address. Throws kq::Error naming the document,

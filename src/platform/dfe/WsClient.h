@@ -39,6 +39,9 @@ public:
     WsCall call(const WsService& service, const QByteArray& message, const QString& schemaFile,
                 const QString& state = {});
 
+    // Passes a line to the client's log.
+    void log(const QString& line) const;
+
     // What the last call sent and received, also when it failed.
     const WsExchange& lastExchange() const { return lastExchange_; }
 
@@ -48,7 +51,6 @@ public:
     static WsStatus statusOf(const WsService& service);
 
 private:
-    void log(const QString& line) const;
     void saveExchange(const WsService& service, const WsExchange& exchange) const;
     WsCall send(const WsService& service, const QByteArray& message, const QString& schemaFile,
                 const QString& state);

@@ -34,7 +34,7 @@ QString statusText(const Firebird::FbException& error) {
         if (line.startsWith(QLatin1Char('-'))) line = line.mid(1).trimmed();
         if (!line.isEmpty()) lines << line;
     }
-    if (lines.isEmpty()) return QStringLiteral("unknown Firebird error");
+    if (lines.isEmpty()) return QStringLiteral("erro do Firebird sem descrição");
     return lines.join(QStringLiteral(" - "));
 }
 

@@ -260,8 +260,8 @@ Outcome runIn(Session& session, Firebird::ITransaction* transaction, Firebird::I
 QByteArray encodedStatement(const TextCodec& codec, const QString& sql) {
     const auto text = codec.tryEncode(sql);
     if (!text)
-        throw Error(QStringLiteral("Cannot transliterate character between character sets - the statement holds "
-                                   "\"%1\", which the connection's character set cannot carry")
+        throw Error(QStringLiteral("O comando contém \"%1\", que o conjunto de caracteres da conexão não consegue "
+                                   "levar (Cannot transliterate character between character sets)")
                         .arg(codec.firstUnencodable(sql)));
     return *text;
 }

@@ -24,7 +24,7 @@ struct Wire {
 QString paramLabel(const QString& name) { return QStringLiteral(":") + name; }
 
 [[noreturn]] void failConversion(const QString& name, const Value& value, const QString& expected) {
-    throw Error(QStringLiteral("parameter %1: \"%2\" is not %3").arg(paramLabel(name), value.toText(), expected));
+    throw Error(QStringLiteral("Parâmetro %1: \"%2\" não é %3").arg(paramLabel(name), value.toText(), expected));
 }
 
 template <typename T> QByteArray rawBytes(const T& value) {
@@ -37,7 +37,7 @@ kq::Decimal exactNumber(const Value& value, const QString& name) {
     if (value.holds<QString>()) {
         if (auto number = kq::Decimal::parse(value.get<QString>())) return *number;
     }
-    failConversion(name, value, QStringLiteral("a number"));
+    failConversion(name, value, QStringLiteral("um número"));
 }
 
 // Dates as ISO text or in the Brazilian form the tools carry them ("dd/mm/yyyy[ hh:nn:ss]").
@@ -64,7 +64,7 @@ QDate dateValue(const Value& value, const QString& name) {
         const QDate date = dateFromText(value.get<QString>());
         if (date.isValid()) return date;
     }
-    failConversion(name, value, QStringLiteral("a date (YYYY-MM-DD or DD/MM/YYYY)"));
+    failConversion(name, value, QStringLiteral("uma data (AAAA-MM-DD ou DD/MM/AAAA)"));
 }
 
 QTime timeValue(const Value& value, const QString& name) {
@@ -74,7 +74,7 @@ QTime timeValue(const Value& value, const QString& name) {
         const QTime time = timeFromText(value.get<QString>());
         if (time.isValid()) return time;
     }
-    failConversion(name, value, QStringLiteral("a time (HH:MM:SS)"));
+    failConversion(name, value, QStringLiteral("uma hora (HH:MM:SS)"));
 }
 
 QDateTime timestampValue(const Value& value, const QString& name) {
@@ -84,7 +84,7 @@ QDateTime timestampValue(const Value& value, const QString& name) {
         const QDateTime moment = timestampFromText(value.get<QString>());
         if (moment.isValid()) return moment;
     }
-    failConversion(name, value, QStringLiteral("a date and time (YYYY-MM-DD HH:MM:SS)"));
+    failConversion(name, value, QStringLiteral("uma data e hora (AAAA-MM-DD HH:MM:SS)"));
 }
 
 bool booleanValue(const Value& value, const QString& name) {
@@ -95,13 +95,19 @@ bool booleanValue(const Value& value, const QString& name) {
         if (t == QLatin1String("true") || t == QLatin1String("1")) return true;
         if (t == QLatin1String("false") || t == QLatin1String("0")) return false;
     }
-    failConversion(name, value, QStringLiteral("true or false"));
+    failConversion(name, value, QStringLiteral("verdadeiro ou falso"));
 }
 
 ISC_DATE encodeDate(const QDate& date) { return util()->encodeDate(date.year(), date.month(), date.day()); }
 
 ISC_TIME encodeTime(const QTime& time) {
     return util()->encodeTime(time.hour(), time.minute(), time.second(), time.msec() * 10);
+}
+
+// The empty date of a DBF field (an invalid QDate or QDateTime) has no Firebird counterpart: it goes as NULL.
+bool isEmptyDate(const Value& value) {
+    return (value.holds<QDate>() && !value.get<QDate>().isValid()) ||
+           (value.holds<QDateTime>() && !value.get<QDateTime>().isValid());
 }
 
 class Converter {
@@ -117,7 +123,7 @@ public:
         wire.subType = described->getSubType(&status, index);
         wire.charSet = described->getCharSet(&status, index);
         wire.length = described->getLength(&status, index);
-        if (value.isNull()) {
+        if (value.isNull() || isEmptyDate(value)) {
             wire.null = true;
             wire.data = QByteArray(int(wire.length), '\0');
             return wire;
@@ -174,12 +180,12 @@ private:
         const QString text = value.toText();
         if (auto bytes = codec_.tryEncode(text)) {
             if (bytes->size() > 0xFFFF - 2)
-                throw Error(QStringLiteral("parameter %1: text of %2 bytes is too long for the database")
+                throw Error(QStringLiteral("Parâmetro %1: texto de %2 bytes, longo demais para o banco de dados")
                                 .arg(paramLabel(name)).arg(bytes->size()));
             return *bytes;
         }
-        throw Error(QStringLiteral("Cannot transliterate character between character sets - parameter %1 holds "
-                                   "\"%2\", which Windows-1252 cannot store")
+        throw Error(QStringLiteral("O parâmetro %1 contém \"%2\", que o Windows-1252 não consegue gravar "
+                                   "(Cannot transliterate character between character sets)")
                         .arg(paramLabel(name), codec_.firstUnencodable(text)));
     }
 
@@ -213,8 +219,8 @@ InputMessage::InputMessage(Firebird::IAttachment* attachment, Firebird::ITransac
     Status status;
     const unsigned count = described->getCount(&status);
     if (count != unsigned(names.size()))
-        throw Error(QStringLiteral("the statement takes %1 parameters, but %2 are named in it (a \"?\" in the text "
-                                   "is no named parameter)")
+        throw Error(QStringLiteral("O comando recebe %1 parâmetros, mas nomeia %2 (um \"?\" no texto não é um "
+                                   "parâmetro com nome)")
                         .arg(count).arg(names.size()));
     if (count == 0) return;
 

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
+#include "ui/WindowFrame.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ ReportPreview::ReportPreview(const QByteArray& pdf, kq::ui::Dialogs& dialogs, co
     : QDialog(parent), dialogs_(dialogs), pdf_(pdf), suggestedName_(suggestedName) {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("VISUALIZAÇÃO DO RELATÓRIO"));
-    resize(900, 1000);
+    resize(QSize(900, 1000).boundedTo(kq::ui::largestWindow()));
 
     // Qt PDF reads a file synchronously; a device it would read in the background.
     file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/kq-preview-XXXXXX.pdf"));

@@ -99,6 +99,10 @@ public:
     // The fields of a table, by the table's name as the engine matches it.
     QList<Column> tableFields(const QString& table);
 
+    // What the user must be told about the last open(), such as work a program left unfinished that the
+    // engine undid; empty when there is nothing to tell.
+    QString openNotice() const { return engineOpenNotice(); }
+
 private:
     // Connects; called on a closed connection. Throws kq::Error naming the target when it cannot.
     virtual void openSession() = 0;
@@ -119,6 +123,8 @@ private:
     virtual bool engineTransactionOpen() const = 0;
 
     virtual QList<Column> readTableFields(const QString& table) = 0;
+
+    virtual QString engineOpenNotice() const { return {}; }
 
     void requireOpen() const;
     QString failureSentence() const;

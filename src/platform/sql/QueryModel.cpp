@@ -23,8 +23,19 @@ int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isVali
 
 int QueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
+namespace {
+
+bool isNumber(FieldKind kind) {
+    return kind == FieldKind::Integer || kind == FieldKind::Decimal || kind == FieldKind::Float;
+}
+
+}  // namespace
+
 QVariant QueryModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::TextAlignmentRole && isNumber(columns_[index.column()].kind))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole) return {};
     return gridText(rows_[index.row()][index.column()]);
 }
 
@@ -41,6 +52,7 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
     std::vector<Row> batch;
     batch.reserve(batchSize_);
     Row row;
+    bool failed = false;
     try {
         while (int(batch.size()) < batchSize_) {
             if (!result_->fetch(row)) {
@@ -54,12 +66,15 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
         // error is kept for the window to say.
         result_.reset();
         error_ = e.message();
+        failed = true;
     }
-    if (batch.empty()) return;
-    const int first = int(rows_.size());
-    beginInsertRows({}, first, first + int(batch.size()) - 1);
-    for (auto& r : batch) rows_.push_back(std::move(r));
-    endInsertRows();
+    if (!batch.empty()) {
+        const int first = int(rows_.size());
+        beginInsertRows({}, first, first + int(batch.size()) - 1);
+        for (auto& r : batch) rows_.push_back(std::move(r));
+        endInsertRows();
+    }
+    if (failed) Q_EMIT readFailed(error_);
 }
 
 }  // namespace kq::sql

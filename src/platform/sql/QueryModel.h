@@ -7,7 +7,7 @@
 namespace kq::sql {
 
 // A grid model over a statement's result. Rows are read from the engine in batches as the view asks for
-// more (as it scrolls), never the whole result at once.
+// more (as it scrolls), never the whole result at once. Numbers are right-aligned.
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -32,6 +32,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
+
+Q_SIGNALS:
+    // Reading the rows ended in an error (kept in error()); the rows read before it stay.
+    void readFailed(const QString& message);
 
 private:
     std::unique_ptr<ResultSet> result_;

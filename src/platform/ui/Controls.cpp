@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QPushButton>
 
 namespace kq::ui {
@@ -22,6 +23,19 @@ QPushButton* button(const QString& objectName, const QString& caption, QWidget* 
 
 QPushButton* dialogButton(const QString& objectName, const QString& caption, QWidget* parent) {
     return named(new QPushButton(caption, parent), objectName);
+}
+
+void markNotYetAvailable(QWidget* control, const QString& what) {
+    control->setEnabled(false);
+    control->setToolTip(QStringLiteral("%1 ainda não está disponível nesta versão.").arg(what));
+}
+
+QWidget* scrolling(QWidget* content, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
 }
 
 QPlainTextEdit* readOnlyMemo(const QString& objectName, QWidget* parent) {

@@ -34,6 +34,14 @@ QPushButton* button(const QString& objectName, const QString& caption, QWidget* 
 // button in the tab order unless another has the focus (the fiscal windows).
 QPushButton* dialogButton(const QString& objectName, const QString& caption, QWidget* parent);
 
+// Disables `control`, whose work is not built yet, with the hint "<what> ainda não está disponível nesta versão."
+// ("O envio de eventos", "Esta ferramenta").
+void markNotYetAvailable(QWidget* control, const QString& what);
+
+// A frameless scroll area holding `content`, which keeps its natural height and scrolls when the window is
+// lower than that (a tall form on a small screen).
+QWidget* scrolling(QWidget* content, QWidget* parent);
+
 // A read-only text field for what a run answers.
 QPlainTextEdit* readOnlyMemo(const QString& objectName, QWidget* parent);
 

@@ -14,11 +14,22 @@ public:
 };
 
 // A one-line text field whose text is always upper case, as every text field of the tool windows is: what is
-// typed, pasted or set by the program.
+// typed, pasted, dropped, committed by an input method (the dead keys of a Brazilian keyboard) or set by the
+// program. What the user enters is turned upper case before it reaches the field, so undo keeps working; the
+// validator catches the rest (text set by the program).
 class UpperLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit UpperLineEdit(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void pasteUpper();
 };
 
 }  // namespace kq::ui

@@ -1,6 +1,7 @@
 #include "ui/UpperTextEdit.h"
 
-#include <QKeyEvent>
+#include "ui/UpperInput.h"
+
 #include <QMimeData>
 
 namespace kq::ui {
@@ -8,15 +9,21 @@ namespace kq::ui {
 UpperTextEdit::UpperTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void UpperTextEdit::keyPressEvent(QKeyEvent* event) {
-    const QString typed = event->text();
-    const QString upper = typed.toUpper();
-    if (!typed.isEmpty() && typed != upper && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        QKeyEvent replaced(event->type(), event->key(), event->modifiers(), upper, event->isAutoRepeat(),
-                           ushort(event->count()));
-        QPlainTextEdit::keyPressEvent(&replaced);
+    if (const auto upper = upperKeyEvent(*event)) {
+        QPlainTextEdit::keyPressEvent(upper.get());
+        event->setAccepted(upper->isAccepted());
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void UpperTextEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (const auto upper = upperInputMethodEvent(*event)) {
+        QPlainTextEdit::inputMethodEvent(upper.get());
+        event->setAccepted(upper->isAccepted());
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void UpperTextEdit::insertFromMimeData(const QMimeData* source) {

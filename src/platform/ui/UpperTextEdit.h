@@ -4,7 +4,8 @@
 
 namespace kq::ui {
 
-// A multi-line text field whose typed and pasted text turns upper case, as the tool windows' memo fields do.
+// A multi-line text field whose typed text turns upper case, as the tool windows' memo fields do: key presses,
+// pastes, drops and what an input method commits (the dead keys of a Brazilian keyboard: ã, é, ç).
 // Text set by the program is kept as given (a statement recalled from the history, a loaded file).
 class UpperTextEdit : public QPlainTextEdit {
     Q_OBJECT
@@ -13,6 +14,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    // Pastes and drops both arrive here.
     void insertFromMimeData(const QMimeData* source) override;
 };
 

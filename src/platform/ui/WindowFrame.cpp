@@ -12,6 +12,13 @@
 namespace kq::ui {
 namespace {
 
+// What a window manager's frame takes around a window: a title bar of 30 pixels and borders of 4.
+QSize windowFrame() {
+    constexpr int kTitleBar = 30;
+    constexpr int kBorder = 4;
+    return {2 * kBorder, kTitleBar + 2 * kBorder};
+}
+
 const QScreen* screenOf(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
@@ -75,10 +82,19 @@ void centreOver(QWidget& window, const QWidget* other) {
 
 void coverScreen(QWidget& window, int spareHeight) {
     if (const QScreen* screen = screenOf(window)) {
-        const QRect area = screen->geometry();
-        window.resize(area.width(), area.height() - spareHeight);
+        const QRect area = screen->availableGeometry();
+        window.resize(area.size() - windowFrame() - QSize(0, spareHeight));
         window.move(area.center() - window.rect().center());
     }
 }
+
+QSize largestWindow() {
+    constexpr int kScreenWidth = 1366;
+    constexpr int kScreenHeight = 768;
+    constexpr int kTaskBar = 40;
+    return QSize(kScreenWidth, kScreenHeight - kTaskBar) - windowFrame();
+}
+
+void fitSmallestScreen(QWidget& window) { window.resize(window.size().boundedTo(largestWindow())); }
 
 }  // namespace kq::ui

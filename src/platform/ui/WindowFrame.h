@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QDialog;
@@ -24,7 +25,15 @@ void centreOnScreen(QWidget& window);
 // Centres `window` over `other` when that is shown, otherwise on the screen's free area, now.
 void centreOver(QWidget& window, const QWidget* other);
 
-// Sizes `window` to its screen, `spareHeight` pixels short of the screen's height, and centres it there.
+// Sizes `window` with its frame to its screen's free area, `spareHeight` pixels short of its height, and centres
+// it there.
 void coverScreen(QWidget& window, int spareHeight);
+
+// The largest window the program opens: the smallest screen it is used on (1366 x 768) less a task bar of
+// 40 pixels and a window's frame (a title bar of 30 pixels, borders of 4). A window whose content is taller
+// scrolls it.
+QSize largestWindow();
+// Shrinks `window` to largestWindow() where it is larger.
+void fitSmallestScreen(QWidget& window);
 
 }  // namespace kq::ui

@@ -93,6 +93,24 @@ private Q_SLOTS:
         QCOMPARE(joinWindows(folder, name), joined);
     }
 
+    // A name under a folder, in the folder's own form: a suite path keeps "\", a path of this machine takes "/".
+    void joinsUnderAFolder_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("suite path") << "C:\\KQ" << "Schemas\\ve200" << "C:\\KQ\\Schemas\\ve200";
+        QTest::newRow("machine path") << "/opt/kq/bin" << "Schemas\\ve200" << "/opt/kq/bin/Schemas/ve200";
+        QTest::newRow("machine path ending in /") << "/opt/kq/" << "\\Logs" << "/opt/kq/Logs";
+        QTest::newRow("machine path, empty name") << "/opt/kq" << "" << "/opt/kq";
+        QTest::newRow("empty folder") << "" << "Logs" << "Logs";
+    }
+    void joinsUnderAFolder() {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(QString, joined);
+        QCOMPARE(kq::paths::joinUnder(folder, name), joined);
+    }
+
 private:
     QTemporaryDir root_;
 };

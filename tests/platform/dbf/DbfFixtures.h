@@ -2,6 +2,7 @@
 
 #include "dbf/DbfTable.h"
 #include "dbf/TableCreator.h"
+#include "sql/Connection.h"
 #include "sql/Value.h"
 
 #include <QList>
@@ -18,6 +19,9 @@ inline void appendRecord(const QString& path, const QList<sql::Value>& values, b
     table.append(image);
     table.finish(true);
 }
+
+// The rows of a query as "cell|cell;cell|cell", each cell's text without its trailing blanks.
+QString queryText(sql::Connection& connection, const QString& statement);
 
 // Runs /usr/bin/python3 with `script` and answers its standard output; empty with `error` set on failure.
 QByteArray runPython(const QString& script, const QStringList& args, QString* error);

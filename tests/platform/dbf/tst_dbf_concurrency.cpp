@@ -1,4 +1,5 @@
 #include "DbfFixtures.h"
+#include "RowsText.h"
 #include "dbf/index/IndexMaintainer.h"
 #include "base/Error.h"
 #include "dbf/Bytes.h"
@@ -12,22 +13,11 @@
 #include <QTest>
 
 using namespace kq;
+using test::queryText;
 using dbf::FolderConnection;
 using dbf::TableFormat;
 
 namespace {
-
-QString queryText(FolderConnection& c, const QString& statement) {
-    auto rs = c.query(statement, {});
-    sql::Row row;
-    QStringList rows;
-    while (rs->fetch(row)) {
-        QStringList cells;
-        for (const auto& v : row) cells << v.toText();
-        rows << cells.join(u'|');
-    }
-    return rows.join(u';');
-}
 
 // Another program holding a one-byte lock (a classic fcntl lock, as the xBase programs on Linux take) or
 // an exclusive flock (Harbour's exclusive open) on a file until it is killed.
@@ -138,8 +128,8 @@ private Q_SLOTS:
             QFAIL("the update wrote a locked record");
         } catch (const kq::Error& e) {
             QVERIFY(timer.elapsed() >= 600);
-            QVERIFY2(e.message().contains(QStringLiteral("Record 2 of table ITENS")) &&
-                         e.message().contains(QStringLiteral("locked by another program")),
+            QVERIFY2(e.message().contains(QStringLiteral("O registro 2 da tabela ITENS")) &&
+                         e.message().contains(QStringLiteral("está bloqueado por outro programa")),
                      qPrintable(e.message()));
         }
         // Record 1 was written before record 2 failed: the statement is undone.
@@ -159,7 +149,7 @@ private Q_SLOTS:
             queryText(c, QStringLiteral("SELECT N FROM ITENS"));
             QFAIL("a table in exclusive use was read");
         } catch (const kq::Error& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("exclusive use")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("uso exclusivo")), qPrintable(e.message()));
         }
     }
 };

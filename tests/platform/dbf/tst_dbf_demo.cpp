@@ -1,3 +1,5 @@
+#include "RowsText.h"
+
 #include "base/Error.h"
 #include "dbf/FolderConnection.h"
 #include "demo/DemoDbf.h"
@@ -53,18 +55,14 @@ private Q_SLOTS:
         QFETCH(QString, firstRow);
         FolderConnection connection(FolderConnection::connectionString(dir_.filePath(folder)));
         connection.open();
-        QString got;
+        QStringList rows;
         try {
-            auto rs = connection.query(statement, {});
-            kq::sql::Row row;
-            QVERIFY(rs->fetch(row));
-            QStringList cells;
-            for (const auto& v : row) cells << v.toText();
-            got = cells.join(u'|');
+            rows = kq::test::rowTexts(*connection.query(statement, {}), u'|');
         } catch (const kq::Error& e) {
             QFAIL(qPrintable(e.message()));
         }
-        QCOMPARE(got, firstRow);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first(), firstRow);
     }
 
 private:

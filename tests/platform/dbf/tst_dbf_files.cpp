@@ -23,6 +23,7 @@ namespace {
 
 QString valueText(const Value& v) {
     if (v.isNull()) return QStringLiteral("NULL");
+    if (v.holds<QDate>() && !v.get<QDate>().isValid()) return QStringLiteral("{}");  // the empty date
     if (v.holds<QByteArray>()) return QStringLiteral("hex:") + QString::fromLatin1(v.get<QByteArray>().toHex());
     if (v.holds<bool>()) return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     if (v.holds<kq::Decimal>()) return v.get<kq::Decimal>().toString();
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QTest::newRow("F") << fp << 'F' << 10 << 4 << false << Value(kq::Decimal(15, 1)) << "1.5000";
         QTest::newRow("D date") << db3 << 'D' << 8 << 0 << false << Value(QDate(2021, 3, 1)) << "2021-03-01";
         QTest::newRow("D from text") << db3 << 'D' << 8 << 0 << false << Value("2021-03-01") << "2021-03-01";
-        QTest::newRow("D empty") << db3 << 'D' << 8 << 0 << false << Value() << "NULL";
+        QTest::newRow("D empty") << db3 << 'D' << 8 << 0 << false << Value() << "{}";
         QTest::newRow("D bad text") << db3 << 'D' << 8 << 0 << false << Value("31/02/2021") << "error";
         QTest::newRow("L true") << db3 << 'L' << 1 << 0 << false << Value(true) << "true";
         QTest::newRow("L false") << vfp << 'L' << 1 << 0 << false << Value(false) << "false";

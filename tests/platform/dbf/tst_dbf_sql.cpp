@@ -1,4 +1,5 @@
 #include "DbfFixtures.h"
+#include "RowsText.h"
 #include "base/Error.h"
 #include "dbf/FolderConnection.h"
 #include "dbf/FoxDialect.h"
@@ -47,21 +48,6 @@ void buildFolder(const QString& dir) {
     for (int i = 0; i < moves.size(); ++i) test::appendRecord(filanca, moves[i], i == 4);
 }
 
-QString rowsText(sql::ResultSet& rs) {
-    QStringList rows;
-    sql::Row row;
-    while (rs.fetch(row)) {
-        QStringList cells;
-        for (const auto& v : row) {
-            if (v.isNull()) cells << QStringLiteral("NULL");
-            else if (v.holds<bool>()) cells << (v.get<bool>() ? QStringLiteral("T") : QStringLiteral("F"));
-            else cells << v.toText();
-        }
-        rows << cells.join(u'|');
-    }
-    return rows.join(u';');
-}
-
 struct Folder {
     QTemporaryDir dir;
     FolderConnection connection;
@@ -71,7 +57,7 @@ struct Folder {
     }
     QString rows(const QString& statement, const sql::Params& params = {}) {
         auto rs = connection.query(statement, params);
-        return rowsText(*rs);
+        return test::rowsText(*rs);
     }
 };
 
@@ -150,11 +136,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("FoxPro command") << "PACK" << "PACK";
         QTest::newRow("macro") << "SELECT &campo FROM ITENS" << "macro";
-        QTest::newRow("power") << "SELECT 2 ** 3 FROM ITENS" << "power";
-        QTest::newRow("bad date") << "SELECT {^2021-02-30} FROM ITENS" << "date";
-        QTest::newRow("missing table") << "SELECT * FROM NADA" << "no table NADA";
+        QTest::newRow("power") << "SELECT 2 ** 3 FROM ITENS" << "potência";
+        QTest::newRow("bad date") << "SELECT {^2021-02-30} FROM ITENS" << "data inválida";
+        QTest::newRow("missing table") << "SELECT * FROM NADA" << "tabela NADA não existe";
         QTest::newRow("missing parameter") << "SELECT * FROM ITENS WHERE CODIG = :COD" << ":COD";
-        QTest::newRow("SQL error") << "SELEC 1" << "syntax error";
+        QTest::newRow("SQL error") << "SELEC 1" << "sintaxe";
     }
     void unsupportedStatements() {
         QFETCH(QString, statement);
@@ -311,7 +297,7 @@ private Q_SLOTS:
         FolderConnection c(FolderConnection::connectionString(dir.path()));
         c.open();
         auto rs = c.query(QStringLiteral("SELECT TRIM(N) FROM T ORDER BY N"), {});
-        QCOMPARE(rowsText(*rs), QStringLiteral("ZO;ÇO;ÉO;ÃO"));
+        QCOMPARE(test::rowsText(*rs), QStringLiteral("ZO;ÇO;ÉO;ÃO"));
     }
 
     void writtenTablesWithIndexFilesAreListed() {

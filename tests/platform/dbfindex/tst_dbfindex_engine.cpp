@@ -18,6 +18,12 @@ using namespace kq::dbf::index;
 
 namespace {
 
+QStringList mismatches(const QString& tablePath) {
+    QStringList lines;
+    for (const IndexFileCheck& check : checkTableIndexes(tablePath)) lines += check.mismatches;
+    return lines;
+}
+
 void writeTable(const QString& path) {
     dbf::createTable(path, dbf::TableFormat::VisualFoxPro,
                      {{QStringLiteral("CODIGO"), 'C', 8}, {QStringLiteral("NOME"), 'C', 20},
@@ -45,11 +51,6 @@ void writeTable(const QString& path) {
               {.name = QStringLiteral("ITENS1"), .expression = QStringLiteral("STR(VALOR,10,2)+CODIGO")});
 }
 
-QStringList mismatches(const QString& tablePath) {
-    QStringList lines;
-    for (const IndexFileCheck& check : checkTableIndexes(tablePath)) lines += check.mismatches;
-    return lines;
-}
 
 QByteArray digestOf(const QString& path) {
     QFile file(path);
@@ -57,7 +58,24 @@ QByteArray digestOf(const QString& path) {
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
 }
 
-enum class Mode { Alone, Committed, RolledBack };
+// Alone: each statement commits by itself. Committed, RolledBack: one transaction. StatementsUndone: inside a
+// transaction that commits, statements that fail after writing records (an update, an append) are undone.
+// UndoneAlone: the same failing statements, each on its own.
+enum class Mode { Alone, Committed, RolledBack, StatementsUndone, UndoneAlone };
+
+// Statements that write records 8 (VALOR 0) and then fail at record 9, whose VALOR does not fit the field.
+const QStringList kFailingStatements = {
+    QStringLiteral("UPDATE ITENS SET CODIGO = 'F', NOME = 'Falhou', VALOR = VALOR * 1000000000 WHERE VALOR >= 0"),
+    QStringLiteral("INSERT INTO ITENS (CODIGO, NOME, VALOR) SELECT 'F' + CODIGO, NOME, VALOR * 1000000000 FROM ITENS "
+                   "WHERE VALOR >= 0"),
+};
+
+void runFailing(dbf::FolderConnection& connection, const QString& table) {
+    for (const QString& statement : kFailingStatements) {
+        QVERIFY_THROWS_EXCEPTION(Error, connection.execute(statement, {}));
+        QCOMPARE(mismatches(table), QStringList());
+    }
+}
 
 }  // namespace
 
@@ -73,6 +91,9 @@ private Q_SLOTS:
             {"appends of one prefix", {QStringLiteral("INSERT INTO ITENS (CODIGO, NOME) VALUES ('C0071', 'Produto 1x')"),
                                        QStringLiteral("INSERT INTO ITENS (CODIGO, NOME) VALUES ('C0072', 'Produto 1y')"),
                                        QStringLiteral("INSERT INTO ITENS (CODIGO, NOME) VALUES ('C0073', 'Produto 1z')")}},
+            // 14,400 records: the queue is written out in the middle of the statement.
+            {"many appends", {QStringLiteral("INSERT INTO ITENS (CODIGO, NOME, VALOR) SELECT B.CODIGO + SUBSTR(A.CODIGO, 2), "
+                                             "A.NOME, B.VALOR FROM ITENS A, ITENS B, ITENS C WHERE C.VALOR = 0")}},
             {"key update", {QStringLiteral("UPDATE ITENS SET CODIGO = 'Z', VALOR = VALOR * 3 WHERE VALOR > 2")}},
             {"non-key update", {QStringLiteral("UPDATE ITENS SET OBS = 'x' WHERE CODIGO = 'C014'")}},
             {"delete", {QStringLiteral("DELETE FROM ITENS WHERE VALOR < 0")}},
@@ -85,6 +106,8 @@ private Q_SLOTS:
             QTest::addRow("%s, alone", name) << statements << int(Mode::Alone);
             QTest::addRow("%s, committed", name) << statements << int(Mode::Committed);
             QTest::addRow("%s, rolled back", name) << statements << int(Mode::RolledBack);
+            QTest::addRow("%s, failed statements undone", name) << statements << int(Mode::StatementsUndone);
+            QTest::addRow("%s, failed statements undone alone", name) << statements << int(Mode::UndoneAlone);
         }
     }
 
@@ -99,12 +122,17 @@ private Q_SLOTS:
         {
             dbf::FolderConnection connection(dbf::FolderConnection::connectionString(dir.path()));
             connection.open();
-            if (mode != int(Mode::Alone)) connection.beginTransaction();
+            const bool inTransaction = mode != int(Mode::Alone) && mode != int(Mode::UndoneAlone);
+            if (inTransaction) connection.beginTransaction();
             for (const QString& statement : statements) {
                 connection.execute(statement, {});
                 QCOMPARE(mismatches(table), QStringList());
             }
-            if (mode == int(Mode::Committed)) connection.commit();
+            if (mode == int(Mode::StatementsUndone) || mode == int(Mode::UndoneAlone)) {
+                runFailing(connection, table);
+                if (QTest::currentTestFailed()) return;
+            }
+            if (mode == int(Mode::Committed) || mode == int(Mode::StatementsUndone)) connection.commit();
             if (mode == int(Mode::RolledBack)) connection.rollback();
         }
         QCOMPARE(mismatches(table), QStringList());

@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "WindowFit.h"
 
 #include "reports/ReportPdf.h"
 #include "reports/ReportPreview.h"
@@ -33,6 +34,15 @@ class TestReportPreview : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The preview opens no larger than the smallest screen, whatever the screen it opens on.
+    void fitsTheSmallestScreen() {
+        kq::test::ScriptedDialogs dialogs;
+        ReportPreview preview(threePages(), dialogs, QStringLiteral("R.pdf"));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        const QString problem = kq::test::windowFitProblem(preview);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
     void pagesThrough_data() {
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<int>("page");

@@ -129,7 +129,6 @@ void ConnectionContract::closeRollsBack() {
 // An UPDATE that fails on its second row inside a transaction: its first row is put back, the transaction
 // stays open, and a commit keeps the statements before it.
 void ConnectionContract::failedStatementInTransaction() {
-    const QString gap = failedStatementInTransactionGap();
     db_->beginTransaction();
     insert(0, QStringLiteral("a"));
     insert(1, QStringLiteral("b"));
@@ -142,13 +141,10 @@ void ConnectionContract::failedStatementInTransaction() {
         sql::Row row;
         return result->fetch(row) ? row.at(0).toInt() : -1;
     };
-    if (!gap.isEmpty()) QEXPECT_FAIL("", qPrintable(gap), Continue);
     QCOMPARE(changed(), 0);
     const QString commitError = errorOf([&] { db_->commit(); });
-    if (!gap.isEmpty()) QEXPECT_FAIL("", qPrintable(gap), Continue);
     QVERIFY2(commitError.isEmpty(), qPrintable(commitError));
     QVERIFY(!db_->inTransaction());
-    if (!gap.isEmpty()) QEXPECT_FAIL("", qPrintable(gap), Continue);
     QCOMPARE(count(), 2);
     QCOMPARE(changed(), 0);
 }

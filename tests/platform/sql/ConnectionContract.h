@@ -17,9 +17,6 @@ protected:
     // An open connection to a fresh database holding one empty table T (N integer, TEXTO text of 20
     // characters); nullptr when the engine is not available here (the test is skipped).
     virtual std::unique_ptr<sql::Connection> createConnection() = 0;
-    // Why the engine cannot roll back a statement that failed inside a transaction while keeping the
-    // earlier ones; empty when it can.
-    virtual QString failedStatementInTransactionGap() const { return {}; }
 
 private Q_SLOTS:
     void init();

@@ -27,14 +27,10 @@ class DbfFolderContract : public kq::test::ConnectionContract {
         return connection;
     }
 
-    QString failedStatementInTransactionGap() const override {
-        return QStringLiteral("a DBF folder keeps no journal yet: a statement that fails inside a transaction can "
-                              "only be undone with the whole transaction, so commit() undoes it all and fails");
-    }
-
 private Q_SLOTS:
-    // What the folder does instead: the half-done statement is never committed.
-    void failedStatementUndoesTransaction() {
+    // An INSERT ... SELECT that fails on its second row inside a transaction: the row it appended first is
+    // marked deleted, the earlier statements stay and the transaction commits them.
+    void failedAppendInTransaction() {
         auto db = createConnection();
         const auto insert = [&](int n) {
             kq::sql::Params params;
@@ -44,15 +40,13 @@ private Q_SLOTS:
         db->beginTransaction();
         insert(0);
         insert(1);
-        QVERIFY_THROWS_EXCEPTION(kq::Error, db->execute(QStringLiteral("UPDATE T SET TEXTO = 'b', N = N * 100000000000"), {}));
-        try {
-            db->commit();
-            QFAIL("the commit of a transaction with a failed statement succeeded");
-        } catch (const kq::Error& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("a transação inteira foi desfeita")), qPrintable(e.message()));
-        }
-        QVERIFY(!db->inTransaction());
-        QCOMPARE(db->execute(QStringLiteral("SELECT N FROM T"), {}), std::int64_t(0));
+        QVERIFY_THROWS_EXCEPTION(
+            kq::Error, db->execute(QStringLiteral("INSERT INTO T (N, TEXTO) SELECT N * 100000000000, 'b' FROM T"), {}));
+        QVERIFY(db->inTransaction());
+        insert(2);
+        db->commit();
+        QCOMPARE(db->execute(QStringLiteral("SELECT N FROM T WHERE TEXTO = 'a'"), {}), std::int64_t(3));
+        QCOMPARE(db->execute(QStringLiteral("SELECT N FROM T WHERE TEXTO = 'b'"), {}), std::int64_t(0));
     }
 };
 

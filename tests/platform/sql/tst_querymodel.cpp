@@ -3,6 +3,7 @@
 #include "sql/QueryModel.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private Q_SLOTS:
         for (int n = 1; n <= 5; ++n) db.execute(QStringLiteral("INSERT INTO T (N) VALUES (%1)").arg(n), {});
 
         kq::sql::QueryModel model;
+        QSignalSpy failures(&model, &kq::sql::QueryModel::readFailed);
         model.setBatchSize(2);
         model.setResult(db.query(QStringLiteral("SELECT N FROM T"), {}));
         QCOMPARE(model.rowCount(), 2);
@@ -29,6 +31,9 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 2);
         QVERIFY(!model.canFetchMore());
         QVERIFY2(model.error().contains(QStringLiteral("foi fechada")), qPrintable(model.error()));
+        QCOMPARE(failures.size(), 1);  // the window learns of it once
+        model.fetchMore();
+        QCOMPARE(failures.size(), 1);
 
         db.open();
         model.setResult(db.query(QStringLiteral("SELECT N FROM T"), {}));

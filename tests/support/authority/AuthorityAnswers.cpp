@@ -53,6 +53,8 @@ QString reason(int cStat) {
     case 225: return QStringLiteral("Rejeicao: Falha no Schema XML do lote de NFe");
     case 297: return QStringLiteral("Rejeicao: Assinatura difere do calculado");
     case 573: return QStringLiteral("Rejeicao: Duplicidade de Evento");
+    case 594: return QStringLiteral("Rejeicao: O numero de sequencia do evento informado e maior que o permitido");
+    case 656: return QStringLiteral("Rejeicao: Consumo Indevido");
     default: return QStringLiteral("Rejeicao: motivo %1").arg(cStat);
     }
 }

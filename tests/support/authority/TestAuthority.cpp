@@ -266,7 +266,7 @@ QByteArray TestAuthority::answerFor(const Operation& op, Request& request, const
             xmlFree(id);
         }
         const QString cUF = key.left(2);
-        int cStat = 100;
+        int cStat = manifestStatus_;
         if (!schemaProblem(message, QStringLiteral("mdfe/PL_MDFe_300a/mdfe_v3.00.xsd")).isEmpty()) cStat = 215;
         else if (!dfe::verifySignature(message, {caPem_}).valid) cStat = 297;
         request.answeredStatus = cStat;
@@ -280,20 +280,39 @@ QByteArray TestAuthority::answerFor(const Operation& op, Request& request, const
     facts.tpEvento = text(root, "tpEvento");
     facts.nSeqEvento = text(root, "nSeqEvento");
     facts.idLote = text(root, "idLote");
-    const QString xsd = nfe ? (facts.tpEvento == QLatin1String("110110") ? QStringLiteral("nfe/PL_009_V4/envCCe_v1.00.xsd")
-                                                                          : QStringLiteral("nfe/PL_009_V4/envEvento_v1.00.xsd"))
-                      : cte ? QStringLiteral("cte/PL_CTe_400/eventoCTe_v4.00.xsd")
-                            : QStringLiteral("mdfe/PL_MDFe_300a/eventoMDFe_v3.00.xsd");
-    const bool schemaOk = schemaProblem(message, xsd).isEmpty();
+    const bool schemaOk = eventSchemaProblem(message, op.doc, facts.tpEvento).isEmpty();
     if (nfe && !schemaOk) {
         request.answeredStatus = 225;
         return nfeLotRejection(facts, 225);
+    }
+    if (nfe && lotRejection_ != 0) {
+        request.answeredStatus = lotRejection_;
+        return nfeLotRejection(facts, lotRejection_);
     }
     int cStat = eventStatus_;
     if (!schemaOk) cStat = 215;
     else if (!dfe::verifySignature(message, {caPem_}).valid) cStat = 297;
     request.answeredStatus = cStat;
     return nfe ? nfeEventAnswer(facts, cStat) : cte ? cteEventAnswer(facts, cStat) : mdfeEventAnswer(facts, cStat);
+}
+
+QString TestAuthority::eventSchemaProblem(const QByteArray& message, const QString& doc, const QString& tpEvento) const {
+    if (doc.startsWith(QLatin1String("NF")))
+        return schemaProblem(message, tpEvento == QLatin1String("110110") ? QStringLiteral("nfe/PL_009_V4/envCCe_v1.00.xsd")
+                                                                          : QStringLiteral("nfe/PL_009_V4/envEvento_v1.00.xsd"));
+    const bool cte = doc == QLatin1String("CTe");
+    QString problem = schemaProblem(message, cte ? QStringLiteral("cte/PL_CTe_400/eventoCTe_v4.00.xsd")
+                                                 : QStringLiteral("mdfe/PL_MDFe_300a/eventoMDFe_v3.00.xsd"));
+    // detEvento takes any element; the services check the detail of the event types they know.
+    static const QHash<QString, QString> details{
+        {QStringLiteral("610110"), QStringLiteral("cte/PL_CTe_400/evPrestDesacordo_v4.00.xsd")},
+        {QStringLiteral("110112"), QStringLiteral("mdfe/PL_MDFe_300a/evEncMDFe_v3.00.xsd")}};
+    if (!problem.isEmpty() || !details.contains(tpEvento)) return problem;
+    const dfe::xml::DocPtr parsed = dfe::xml::parse(message, QStringLiteral("The event"));
+    xmlNode* detail = dfe::xml::findElement(xmlDocGetRootElement(parsed.get()), "detEvento");
+    xmlNode* content = detail ? xmlFirstElementChild(detail) : nullptr;
+    if (!content) return QStringLiteral("detEvento is empty");
+    return schemaProblem(dfe::xml::elementText(content), details.value(tpEvento));
 }
 
 }  // namespace kq::test

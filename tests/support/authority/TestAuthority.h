@@ -16,8 +16,10 @@ namespace kq::test {
 // A stand-in for the tax authorities' web services: an HTTPS server on 127.0.0.1 (a free port) with a
 // certificate of the test CA, that demands a client certificate of that CA, checks each request's SOAP
 // action, the schema of the message (when a schema root is given) and its signature, and answers in
-// the published return layouts: status 107, events 135 or the status set with setEventStatus, MDF-e
-// synchronous reception 100; schema failures 225 (NF-e lot) or 215, signature failures 297.
+// the published return layouts: status 107, events 135 or the status set with setEventStatus (136, or a
+// rejection such as 573 duplicate or 594 sequence), an NF-e lot rejected as a whole with setLotRejection,
+// MDF-e synchronous reception 100; schema failures 225 (NF-e lot) or 215, signature failures 297. The
+// detail of a CT-e or MDF-e event is checked against its own schema too, as the services do.
 class TestAuthority {
 public:
     struct Request {
@@ -38,6 +40,10 @@ public:
     // The program's endpoint table with every address pointing at this server.
     QString endpointTable() const;
     void setEventStatus(int cStat) { eventStatus_ = cStat; }
+    // The answer to a valid, well-signed MDF-e: 100 authorised (the default) or a rejection.
+    void setManifestStatus(int cStat) { manifestStatus_ = cStat; }
+    // A non-zero status rejects every NF-e event lot as a whole (no event result); 0 ends that.
+    void setLotRejection(int cStat) { lotRejection_ = cStat; }
     // Switches the schema check off and on (on by default when a schema root is given).
     void setSchemaCheck(bool on) { schemaCheck_ = on; }
     QList<Request> requests() const;
@@ -56,6 +62,7 @@ private:
     QByteArray respond(Request& request);
     QByteArray answerFor(const Operation& op, Request& request, const QByteArray& message);
     QString schemaProblem(const QByteArray& message, const QString& relativeXsd) const;
+    QString eventSchemaProblem(const QByteArray& message, const QString& doc, const QString& tpEvento) const;
 
     QString schemaRoot_;
     QByteArray caPem_;
@@ -66,6 +73,8 @@ private:
     quint16 port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> eventStatus_{135};
+    std::atomic<int> manifestStatus_{100};
+    std::atomic<int> lotRejection_{0};
     std::atomic<bool> schemaCheck_{true};
     mutable QMutex mutex_;
     QList<Request> requests_;

@@ -14,26 +14,23 @@ IndexedWrites::IndexedWrites(DbfTable& table, int lockWaitMs) : lockWaitMs_(lock
 
 IndexedWrites::~IndexedWrites() = default;
 
-template <typename Change>
-void IndexedWrites::step(Change&& change) {
+void IndexedWrites::write(const std::vector<RecordWrite>& writes, const std::function<void()>& writeTable) {
     size_t locked = 0;
     try {
         for (; locked < files_.size(); ++locked) files_[locked]->lock(lockWaitMs_);
-        for (auto& maintainer : maintainers_) change(*maintainer);
-        for (auto& maintainer : maintainers_) maintainer->flush();
+        writeTable();
+        for (auto& maintainer : maintainers_) {
+            for (const RecordWrite& w : writes) {
+                if (w.before.isEmpty()) maintainer->appended(w.recno, w.after);
+                else maintainer->changed(w.recno, w.before, w.after);
+            }
+            maintainer->flush();
+        }
     } catch (...) {
         while (locked > 0) files_[--locked]->unlock();
         throw;
     }
     while (locked > 0) files_[--locked]->unlock();
-}
-
-void IndexedWrites::appended(quint32 recno, const QByteArray& image) {
-    step([&](IndexMaintainer& m) { m.appended(recno, image); });
-}
-
-void IndexedWrites::changed(quint32 recno, const QByteArray& before, const QByteArray& after) {
-    step([&](IndexMaintainer& m) { m.changed(recno, before, after); });
 }
 
 }  // namespace kq::dbf::index

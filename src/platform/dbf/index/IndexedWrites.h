@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,9 +14,17 @@ namespace kq::dbf::index {
 class IndexFile;
 class IndexMaintainer;
 
+// One record as a write puts it into the table file: the image the file held before (empty for a record the
+// file did not hold yet) and the image written.
+struct RecordWrite {
+    quint32 recno = 0;
+    QByteArray before;
+    QByteArray after;
+};
+
 // Keeps the index files of an open table (see tableIndexFiles) true to the records written through it. Each
-// record write is one step: every index file's own lock taken (dropping the pages read before), the tags
-// changed, the pages written, the locks released.
+// write of the table is one step: every index file's own lock taken (dropping the pages read before), the
+// table written, the tags changed, the pages written, the locks released.
 class IndexedWrites {
 public:
     // Opens the table's index files and compiles every tag's expressions: throws kq::Error naming the tag and
@@ -24,15 +33,11 @@ public:
     ~IndexedWrites();
 
     bool isEmpty() const { return files_.empty(); }
-    // After record `recno` was appended with `image`.
-    void appended(quint32 recno, const QByteArray& image);
-    // After record `recno` changed from `before` to `after` (deletion, recall and a rollback's restore included).
-    void changed(quint32 recno, const QByteArray& before, const QByteArray& after);
+    // Runs `writeTable`, which puts `writes` into the table file, and changes the tags from each record's
+    // before to its after image. A lock that cannot be had stops the step before the table is written.
+    void write(const std::vector<RecordWrite>& writes, const std::function<void()>& writeTable);
 
 private:
-    template <typename Change>
-    void step(Change&& change);
-
     int lockWaitMs_;
     std::vector<std::unique_ptr<IndexFile>> files_;
     std::vector<std::unique_ptr<IndexMaintainer>> maintainers_;

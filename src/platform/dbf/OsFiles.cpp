@@ -1,0 +1,59 @@
+#include "dbf/OsFiles.h"
+
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kq::dbf::osfile {
+
+#ifdef Q_OS_WIN
+
+bool syncToDisk(int fd) { return _commit(fd) == 0; }
+
+bool syncFolder(const QString&) { return true; }
+
+bool stillNamed(int fd, const QString& path) {
+    BY_HANDLE_FILE_INFORMATION open{}, named{};
+    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &open)) return false;
+    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = GetFileInformationByHandle(h, &named);
+    CloseHandle(h);
+    return ok && open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+           open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow;
+}
+
+#else
+
+bool syncToDisk(int fd) {
+    while (::fsync(fd) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+bool syncFolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = syncToDisk(fd);
+    ::close(fd);
+    return ok;
+}
+
+bool stillNamed(int fd, const QString& path) {
+    struct stat open{}, named{};
+    if (fstat(fd, &open) != 0 || stat(QFile::encodeName(path).constData(), &named) != 0) return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+#endif
+
+}  // namespace kq::dbf::osfile
