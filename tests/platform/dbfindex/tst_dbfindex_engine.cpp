@@ -5,6 +5,7 @@
 #include "dbf/FolderConnection.h"
 #include "dbf/TableCreator.h"
 #include "dbf/index/IndexMaintainer.h"
+#include "dbf/index/TableIndexFiles.h"
 #include "dbf/index/TableIndexes.h"
 
 #include <QCryptographicHash>
@@ -22,6 +23,16 @@ QStringList mismatches(const QString& tablePath) {
     QStringList lines;
     for (const IndexFileCheck& check : checkTableIndexes(tablePath)) lines += check.mismatches;
     return lines;
+}
+
+// Index files older than their table are not trusted by reads: the engine's writes, those that move no key
+// included, leave them no older.
+QStringList olderIndexes(const QString& tablePath) {
+    QStringList older;
+    const QDateTime table = QFileInfo(tablePath).lastModified();
+    for (const QString& path : tableIndexFiles(tablePath))
+        if (QFileInfo(path).lastModified() < table) older << path;
+    return older;
 }
 
 void writeTable(const QString& path) {
@@ -74,6 +85,7 @@ void runFailing(dbf::FolderConnection& connection, const QString& table) {
     for (const QString& statement : kFailingStatements) {
         QVERIFY_THROWS_EXCEPTION(Error, connection.execute(statement, {}));
         QCOMPARE(mismatches(table), QStringList());
+        QCOMPARE(olderIndexes(table), QStringList());
     }
 }
 
@@ -127,6 +139,7 @@ private Q_SLOTS:
             for (const QString& statement : statements) {
                 connection.execute(statement, {});
                 QCOMPARE(mismatches(table), QStringList());
+                QCOMPARE(olderIndexes(table), QStringList());
             }
             if (mode == int(Mode::StatementsUndone) || mode == int(Mode::UndoneAlone)) {
                 runFailing(connection, table);
@@ -136,6 +149,7 @@ private Q_SLOTS:
             if (mode == int(Mode::RolledBack)) connection.rollback();
         }
         QCOMPARE(mismatches(table), QStringList());
+        QCOMPARE(olderIndexes(table), QStringList());
         if (mode != int(Mode::RolledBack)) QVERIFY(digestOf(table) != before);
     }
 

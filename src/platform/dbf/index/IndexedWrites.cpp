@@ -1,12 +1,14 @@
 #include "dbf/index/IndexedWrites.h"
 
+#include "dbf/OsFiles.h"
 #include "dbf/index/IndexMaintainer.h"
 #include "dbf/index/TableIndexFiles.h"
 
 namespace kq::dbf::index {
 
-IndexedWrites::IndexedWrites(DbfTable& table, int lockWaitMs) : lockWaitMs_(lockWaitMs) {
-    for (const QString& path : tableIndexFiles(table.path())) {
+IndexedWrites::IndexedWrites(DbfTable& table, int lockWaitMs)
+    : lockWaitMs_(lockWaitMs), paths_(tableIndexFiles(table.path())) {
+    for (const QString& path : paths_) {
         files_.push_back(IndexFile::open(path));
         maintainers_.push_back(std::make_unique<IndexMaintainer>(*files_.back(), table));
     }
@@ -26,6 +28,7 @@ void IndexedWrites::write(const std::vector<RecordWrite>& writes, const std::fun
             }
             maintainer->flush();
         }
+        for (const QString& path : paths_) osfile::touch(path);
     } catch (...) {
         while (locked > 0) files_[--locked]->unlock();
         throw;

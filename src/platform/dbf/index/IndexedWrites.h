@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,7 +25,8 @@ struct RecordWrite {
 
 // Keeps the index files of an open table (see tableIndexFiles) true to the records written through it. Each
 // write of the table is one step: every index file's own lock taken (dropping the pages read before), the
-// table written, the tags changed, the pages written, the locks released.
+// table written, the tags changed, the pages written, every index file stamped as written (a change that
+// moved no key leaves it no older than the table, so that reads still trust it), the locks released.
 class IndexedWrites {
 public:
     // Opens the table's index files and compiles every tag's expressions: throws kq::Error naming the tag and
@@ -39,6 +41,7 @@ public:
 
 private:
     int lockWaitMs_;
+    QStringList paths_;
     std::vector<std::unique_ptr<IndexFile>> files_;
     std::vector<std::unique_ptr<IndexMaintainer>> maintainers_;
 };
