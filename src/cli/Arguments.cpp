@@ -30,6 +30,8 @@ void checkOperands(const Syntax& syntax, const QStringList& operands) {
         throw Error(syntax.misuse(QStringLiteral("argumento inesperado %1").arg(operands.first())));
     if (syntax.operands == Operands::One && operands.size() != 1)
         throw Error(syntax.misuse(QStringLiteral("informe um %1").arg(syntax.operandName)));
+    if (syntax.operands == Operands::OptionalOne && operands.size() > 1)
+        throw Error(syntax.misuse(QStringLiteral("informe no máximo um %1").arg(syntax.operandName)));
     if (syntax.operands == Operands::OneOrMore && operands.isEmpty())
         throw Error(syntax.misuse(QStringLiteral("informe ao menos um %1").arg(syntax.operandName)));
 }

@@ -21,6 +21,7 @@ QString operandText(const Syntax& syntax) {
     switch (syntax.operands) {
     case Operands::None: return {};
     case Operands::One: return syntax.operandName;
+    case Operands::OptionalOne: return u'[' + syntax.operandName + u']';
     case Operands::OneOrMore: return syntax.operandName + QStringLiteral("...");
     }
     return {};

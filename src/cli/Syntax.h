@@ -28,7 +28,7 @@ struct Option {
 };
 
 // How many operands (the arguments that are not options) a command takes.
-enum class Operands { None, One, OneOrMore };
+enum class Operands { None, One, OptionalOne, OneOrMore };
 
 // Everything a command accepts on its command line; its usage line is made from it.
 struct Syntax {

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "demo/DemoSamples.h"
+#include "demo/DemoIndexes.h"
 #include "demo/DemoStock.h"
 #include "demo/DemoTableWriter.h"
 
@@ -95,6 +96,7 @@ void writeDbfTables(const QString& driveRoot) {
     writePayroll(makeFolder(root, QStringLiteral("KQ/rhx/TAB")), makeFolder(root, QStringLiteral("KQ/rhx/001")));
     writeBenefitWorkTable(makeFolder(root, QStringLiteral("KQ")));
     writeTirkProducts(makeFolder(root, QStringLiteral("KQ/TIRK")));
+    writeDemoIndexes(driveRoot);
 }
 
 }  // namespace kq::demo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbf/LockScheme.h"
+#include "dbf/OsLocks.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -44,6 +45,8 @@ public:
     void lock(const LockRange& range, int waitMs, const QString& what);
     bool tryLock(const LockRange& range);
     void unlock(const LockRange& range);
+    // Whether this open became the only one of the file (see oslock::tryExclusiveOpen).
+    bool tryExclusiveOpen() { return oslock::tryExclusiveOpen(file_.handle()); }
 
 private:
     qint64 readAt(qint64 offset, char* into, qint64 length);

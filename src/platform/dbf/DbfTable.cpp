@@ -4,6 +4,7 @@
 #include "dbf/Bytes.h"
 #include "dbf/DbfLayout.h"
 #include "dbf/Journal.h"
+#include "dbf/index/IndexedWrites.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,7 +47,7 @@ TableSiblings TableSiblings::find(const QString& path, MemoKind memoKind) {
     if (memoKind != MemoKind::None)
         s.memoPath = siblingFile(path, memoKind == MemoKind::Fpt ? QStringList{QStringLiteral("fpt")} : QStringList{QStringLiteral("dbt")});
     s.hasCdx = !siblingFile(path, {QStringLiteral("cdx")}).isEmpty();
-    s.hasIndexFiles = s.hasCdx || !siblingFile(path, {QStringLiteral("ntx"), QStringLiteral("mdx"), QStringLiteral("idx")}).isEmpty();
+    s.hasIndexFiles = !siblingFile(path, {QStringLiteral("mdx"), QStringLiteral("idx")}).isEmpty();
     return s;
 }
 
@@ -88,6 +89,13 @@ DbfTable::~DbfTable() {
     } catch (const Error&) {
         // The file closes all the same; a transaction's journal still covers what was lost.
     }
+}
+
+void DbfTable::openIndexes() {
+    if (indexesOpened_ || !options_.keepIndexes) return;
+    auto indexes = std::make_unique<index::IndexedWrites>(*this, options_.lockWaitMs);
+    if (!indexes->isEmpty()) indexes_ = std::move(indexes);
+    indexesOpened_ = true;
 }
 
 qint64 DbfTable::offsetOf(quint32 number) const {
@@ -156,6 +164,7 @@ void DbfTable::lock(const LockRange& range, const QString& what) {
 
 QByteArray DbfTable::lockRecord(quint32 number) {
     requireWritable();
+    openIndexes();
     if (!lockedRecords_.count(number)) {
         lock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength),
              QStringLiteral("O registro %1 da tabela %2").arg(number).arg(name_));
@@ -233,6 +242,7 @@ void DbfTable::holdHeaderLock() {
 
 quint32 DbfTable::append(const QByteArray& image) {
     requireWritable();
+    openIndexes();
     if (!holdsHeaderLock_) takeHeaderLock();
     const quint32 number = lastAppended_ + 1;
     lock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength),
@@ -257,11 +267,16 @@ void DbfTable::flush() {
     }
     const FileStamp before = flushListener_ ? stamp() : FileStamp{};
     if (journal_) journal_->sync();
-    writeQueued();
-    if (holdsHeaderLock_) {
-        writeHeaderCount(lastAppended_);
-        releaseHeaderLock();
-    }
+    // The index files are written after the table, so that they are never older than it.
+    const auto writeTable = [this] {
+        writeQueued();
+        if (holdsHeaderLock_) writeHeaderCount(lastAppended_);
+    };
+    if (indexes_)
+        indexes_->write(queuedWrites(), writeTable);
+    else
+        writeTable();
+    releaseHeaderLock();
     queued_.clear();
     queuedBytes_ = 0;
     written_ = true;
@@ -278,6 +293,27 @@ void DbfTable::writeQueued() {
         if (holdsHeaderLock_ && hadEofMark_ && last == lastAppended_) run += char(layout::kEndOfFile);
         file_.write(offsetOf(first), run);
     }
+}
+
+// Each queued record with the image the file holds of it now, read a run of neighbours at a time; a record
+// past the file's end has none.
+std::vector<index::RecordWrite> DbfTable::queuedWrites() {
+    std::vector<index::RecordWrite> writes;
+    writes.reserve(queued_.size());
+    const quint32 inFile = recordsInFile();
+    const qint64 length = structure_.recordLength;
+    for (auto it = queued_.begin(); it != queued_.end();) {
+        const quint32 first = it->first;
+        auto end = std::next(it);
+        while (end != queued_.end() && end->first == std::prev(end)->first + 1 && end->first <= inFile) ++end;
+        const quint32 last = std::prev(end)->first;
+        const QByteArray held = first <= inFile ? file_.read(offsetOf(first), qint64(last - first + 1) * length) : QByteArray();
+        for (; it != end; ++it) {
+            const qint64 at = qint64(it->first - first) * length;
+            writes.push_back({it->first, held.size() >= at + length ? held.mid(at, length) : QByteArray(), it->second});
+        }
+    }
+    return writes;
 }
 
 void DbfTable::encode(int fieldIndex, const sql::Value& value, QByteArray& image, bool nullMeansBlank) {

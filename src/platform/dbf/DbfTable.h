@@ -21,6 +21,8 @@ struct TableOptions {
     codepage::CodePage unmarkedCodePage = codepage::CodePage::Cp1252;
     bool foxProLocksWithoutCdx = false;
     int lockWaitMs = 5000;
+    // Whether writes keep the table's .CDX and .NTX files (off where the files are rebuilt afterwards).
+    bool keepIndexes = true;
 };
 
 // What tells that a file changed under us: size, modification time and the header's record count.
@@ -40,6 +42,11 @@ struct TableSiblings {
 };
 
 class Journal;
+
+namespace index {
+class IndexedWrites;
+struct RecordWrite;
+}
 
 // One open DBF file with its memo file. Reads come from the file's read window; writes follow the xBase programs'
 // lock protocol and keep the locks they took until the statement ends (the transaction, inside one), with the
@@ -117,8 +124,10 @@ public:
     using FlushListener = std::function<void(const FileStamp& before, const FileStamp& after)>;
     void setFlushListener(FlushListener listener) { flushListener_ = std::move(listener); }
 
-    // Index files (.CDX .NTX .MDX .IDX) of the same name beside the table.
+    // Index files beside the table that writes do not keep (.MDX .IDX; the .CDX and .NTX files are kept).
     bool hasIndexFiles() const { return siblings_.hasIndexFiles; }
+    // Takes the table for this open alone (for rebuilding its indexes); false while another program has it open.
+    bool tryExclusiveUse() { return file_.tryExclusiveOpen(); }
 
 private:
     // What puts the records back: their images when first touched, and the records appended.
@@ -141,8 +150,12 @@ private:
     void takeHeaderLock();
     void releaseHeaderLock();
     void queue(quint32 number, const QByteArray& image);
+    // The table's .CDX and .NTX files, opened before the first write (an expression they cannot evaluate stops
+    // it); every flush changes their tags in the same step as the records.
+    void openIndexes();
     void flush();
     void writeQueued();
+    std::vector<index::RecordWrite> queuedWrites();
     void undo(const Undo& undo);
 
     QString name_;
@@ -155,6 +168,8 @@ private:
     TableOptions options_;
     TableSiblings siblings_;
     std::set<quint32> lockedRecords_;
+    std::unique_ptr<index::IndexedWrites> indexes_;
+    bool indexesOpened_ = false;
     bool written_ = false;
     bool lockFailed_ = false;
 

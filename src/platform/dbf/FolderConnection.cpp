@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/PathMap.h"
 #include "dbf/ConnectionString.h"
+#include "dbf/JournalRecovery.h"
 #include "dbf/SqlEngine.h"
 
 #include <QDir>
@@ -83,11 +84,7 @@ QStringList FolderConnection::writtenTablesWithIndexFiles() const {
 }
 
 QString FolderConnection::recoveryNotice() const {
-    const QStringList restored = engine_ ? engine_->tablesRestoredOnOpen() : QStringList{};
-    if (restored.isEmpty()) return {};
-    return QStringLiteral("Uma transação interrompida nesta pasta (o programa que a fazia terminou antes de "
-                          "concluí-la) foi desfeita ao abri-la. Tabelas restauradas: %1.")
-        .arg(restored.join(QStringLiteral(", ")));
+    return engine_ ? engine_->recoveryOnOpen().notice() : QString();
 }
 
 }  // namespace kq::dbf

@@ -47,8 +47,8 @@ public:
     // Every live record of a table, all fields, in record order.
     std::unique_ptr<sql::ResultSet> openTable(const QString& table);
 
-    // Tables written through this connection that have index files (.CDX, .NTX, .MDX, .IDX) beside them:
-    // those indexes were not updated and the suite must reorganise them.
+    // Tables written through this connection that have index files the engine does not keep (.MDX, .IDX)
+    // beside them: the suite must reorganise those (the .CDX and .NTX files are kept on every write).
     QStringList writtenTablesWithIndexFiles() const;
 
     // What the user must know about the last open: a transaction a program left unfinished in the folder

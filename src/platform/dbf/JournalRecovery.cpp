@@ -5,6 +5,8 @@
 #include "dbf/JournalFormat.h"
 #include "dbf/OsFiles.h"
 #include "dbf/OsLocks.h"
+#include "dbf/index/TableIndexFiles.h"
+#include "dbf/index/TableIndexes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,16 +67,29 @@ bool restore(DbfTable& table, const TableUndo& undo) {
     return changed;
 }
 
-QStringList rollBack(const QString& folder, const QByteArray& journalBytes, const TableOptions& options) {
-    QStringList restored;
+// Answers the paths of the tables whose contents changed, by their table names. The index files are left as
+// they are: the program that died may have left them half-way between two states, so they are rebuilt after.
+std::map<QString, QString> rollBack(const QString& folder, const QByteArray& journalBytes, TableOptions options) {
+    options.keepIndexes = false;
+    std::map<QString, QString> restored;
     for (const auto& [id, undo] : undoByTable(journal::decode(journalBytes))) {
         if (undo.fileName.isEmpty()) continue;
         const QString path = QDir(folder).filePath(undo.fileName);
         if (!QFileInfo::exists(path)) continue;
         DbfTable table(path, tableName(undo.fileName), options);
-        if (restore(table, undo)) restored << table.name();
+        if (restore(table, undo)) restored.try_emplace(table.name(), path);
     }
     return restored;
+}
+
+void rebuildIndexes(Recovery& recovery, const QString& name, const QString& path, const TableOptions& options) {
+    if (index::tableIndexFiles(path).isEmpty()) return;
+    try {
+        index::reindexTable(path, options);
+        recovery.reindexed << name;
+    } catch (const Error& e) {
+        recovery.notReindexed << QStringLiteral("%1: %2").arg(name, e.message());
+    }
 }
 
 Error notRestored(const QString& journalPath, const QString& why) {
@@ -86,8 +101,22 @@ Error notRestored(const QString& journalPath, const QString& why) {
 
 }  // namespace
 
-QStringList rollBackAbandonedTransactions(const QString& folder, const TableOptions& options) {
-    QStringList restored;
+QString Recovery::notice() const {
+    if (restored.isEmpty()) return {};
+    QString text = QStringLiteral("Uma transação interrompida nesta pasta (o programa que a fazia terminou antes de "
+                                  "concluí-la) foi desfeita ao abri-la. Tabelas restauradas: %1.")
+                       .arg(restored.join(QStringLiteral(", ")));
+    if (!reindexed.isEmpty())
+        text += QStringLiteral(" Índices reconstruídos: %1.").arg(reindexed.join(QStringLiteral(", ")));
+    if (!notReindexed.isEmpty())
+        text += QStringLiteral(" Os índices destas tabelas não puderam ser reconstruídos; reconstrua-os com "
+                               "\"kqcli dbf reindex\" ou ORGANIZAR TABELAS: %1")
+                    .arg(notReindexed.join(QStringLiteral("; ")));
+    return text;
+}
+
+Recovery rollBackAbandonedTransactions(const QString& folder, const TableOptions& options) {
+    std::map<QString, QString> restored;
     const auto journals = QDir(folder).entryInfoList({QString::fromLatin1(journal::kFilePrefix) + u'*'},
                                                      QDir::Files | QDir::Hidden, QDir::Name);
     for (const auto& info : journals) {
@@ -99,15 +128,19 @@ QStringList rollBackAbandonedTransactions(const QString& folder, const TableOpti
         if (!oslock::tryLockRange(file.handle(), journal::kOwnerLockOffset, 1, true)) continue;  // its owner lives
         if (!osfile::stillNamed(file.handle(), file.fileName())) continue;  // another program rolled it back
         try {
-            restored += rollBack(folder, file.readAll(), options);
+            restored.merge(rollBack(folder, file.readAll(), options));
         } catch (const Error& e) {
             throw notRestored(file.fileName(), e.message());
         }
         if (!file.resize(0) || !osfile::syncToDisk(file.handle()) || !file.remove())
             throw notRestored(file.fileName(), file.errorString());
     }
-    restored.removeDuplicates();
-    return restored;
+    Recovery recovery;
+    for (const auto& [name, path] : restored) {
+        recovery.restored << name;
+        rebuildIndexes(recovery, name, path, options);
+    }
+    return recovery;
 }
 
 }  // namespace kq::dbf

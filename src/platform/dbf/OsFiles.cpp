@@ -32,6 +32,17 @@ bool stillNamed(int fd, const QString& path) {
            open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow;
 }
 
+bool touch(const QString& path) {
+    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), FILE_WRITE_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const bool ok = SetFileTime(h, nullptr, nullptr, &now);
+    CloseHandle(h);
+    return ok;
+}
+
 #else
 
 bool syncToDisk(int fd) {
@@ -52,6 +63,11 @@ bool stillNamed(int fd, const QString& path) {
     struct stat open{}, named{};
     if (fstat(fd, &open) != 0 || stat(QFile::encodeName(path).constData(), &named) != 0) return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool touch(const QString& path) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 #endif

@@ -10,5 +10,7 @@ bool syncToDisk(int fd);
 bool syncFolder(const QString& path);
 // Whether `path` still names the file open as `fd` (another process may have deleted or replaced it).
 bool stillNamed(int fd, const QString& path);
+// Sets the file's modification time to now, by the clock that stamps writes; false when the system refused.
+bool touch(const QString& path);
 
 }  // namespace kq::dbf::osfile

@@ -32,6 +32,8 @@ void unlockRange(int fd, quint64 offset, quint64 length) {
 
 bool tryShareOpen(int) { return true; }
 
+bool tryExclusiveOpen(int) { return true; }
+
 #else
 
 namespace {
@@ -53,6 +55,8 @@ bool tryLockRange(int fd, quint64 offset, quint64 length, bool exclusive) {
 void unlockRange(int fd, quint64 offset, quint64 length) { setLock(fd, F_UNLCK, offset, length); }
 
 bool tryShareOpen(int fd) { return flock(fd, LOCK_SH | LOCK_NB) == 0; }
+
+bool tryExclusiveOpen(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 #endif
 

@@ -64,7 +64,7 @@ struct SqlEngine::Impl {
     int activeStatements = 0;
     bool transaction = false;
     QSet<QString> indexedWrites;
-    QStringList restoredTables;  // by the roll-back of an interrupted transaction when the folder was opened
+    Recovery recovery;  // of an interrupted transaction, when the folder was opened
 
     // Prepared statements by their text, reused while not running: a loop of per-product statements then
     // pays for translation and planning once.
@@ -411,7 +411,7 @@ SqlEngine::SqlEngine(const QString& folder, const FolderOptions& options) : d(st
     d->module.touched = [impl](TableHandle* h) { impl->touched(h); };
     registerDbfModule(d->db, &d->module);
     sqlite3_exec(d->db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
-    d->restoredTables = rollBackAbandonedTransactions(folder, d->tableOptions);
+    d->recovery = rollBackAbandonedTransactions(folder, d->tableOptions);
     d->scanFolder();
 }
 
@@ -478,7 +478,7 @@ std::unique_ptr<sql::ResultSet> SqlEngine::openTable(const QString& table) {
     return query(QStringLiteral("SELECT * FROM %1").arg(quoted(handle.name())), {}, sql::ParamStyle::None);
 }
 
-QStringList SqlEngine::tablesRestoredOnOpen() const { return d->restoredTables; }
+const Recovery& SqlEngine::recoveryOnOpen() const { return d->recovery; }
 
 QStringList SqlEngine::writtenTablesWithIndexFiles() const {
     QStringList names(d->indexedWrites.begin(), d->indexedWrites.end());

@@ -8,6 +8,8 @@
 
 namespace kq::dbf {
 
+struct Recovery;
+
 // The SQL side of a folder connection: one in-memory SQLite database whose tables are the folder's DBF
 // files, reached as virtual tables.
 class SqlEngine {
@@ -31,8 +33,8 @@ public:
     QStringList tableNames() const;
     std::unique_ptr<sql::ResultSet> openTable(const QString& table);
     QStringList writtenTablesWithIndexFiles() const;
-    // The tables an interrupted transaction had changed, put back when the folder was opened.
-    QStringList tablesRestoredOnOpen() const;
+    // What the roll-back of an interrupted transaction did when the folder was opened.
+    const Recovery& recoveryOnOpen() const;
 
     struct Impl;
 

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "dbf/DbfLayout.h"
+#include "dbf/IndexSeek.h"
 #include "dbf/NumberField.h"
 #include "dbf/SqlFunctions.h"
 #include "dbf/TableHandle.h"
@@ -18,6 +19,7 @@ namespace {
 struct Vtab : sqlite3_vtab {
     ModuleContext* context = nullptr;
     TableHandle* handle = nullptr;
+    std::unique_ptr<IndexSeeker> seeker;
 };
 
 struct Cursor : sqlite3_vtab_cursor {
@@ -67,6 +69,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
     auto* vtab = new Vtab();
     vtab->context = context;
     vtab->handle = handle;
+    vtab->seeker = std::make_unique<IndexSeeker>(handle->path(), handle->structure());
     *out = vtab;
     return SQLITE_OK;
 }
@@ -84,6 +87,8 @@ bool collationKeepsIndex(const char* collation) {
 
 int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info) {
     auto* vtab = static_cast<Vtab*>(base);
+    if (planIndexSeek(*vtab->seeker, vtab->handle->structure(), collationName(vtab->handle->codePage()), info))
+        return SQLITE_OK;
     const auto& fields = vtab->handle->structure().fields;
     int chosen = -1;
     for (int i = 0; i < info->nConstraint; ++i) {
@@ -159,27 +164,54 @@ void settle(Cursor* c) {
     c->eof = true;
 }
 
-int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3_value** argv) {
+// The records of one field's value (or of an IN list taken at once) from the table's hash index.
+void hashLookup(Cursor* c, int fieldIndex, sqlite3_value* argument) {
+    c->useList = true;
+    HashIndex& index = c->handle->index(fieldIndex);
+    auto add = [&](sqlite3_value* v) {
+        if (const auto key = index.keyOfValue(v))
+            if (const auto* hits = index.find(*key)) c->list.insert(c->list.end(), hits->begin(), hits->end());
+    };
+    sqlite3_value* value = nullptr;
+    int rc = sqlite3_vtab_in_first(argument, &value);
+    if (rc == SQLITE_OK) {
+        for (; rc == SQLITE_OK && value; rc = sqlite3_vtab_in_next(argument, &value)) add(value);
+        std::sort(c->list.begin(), c->list.end());
+        c->list.erase(std::unique(c->list.begin(), c->list.end()), c->list.end());
+    } else {
+        add(argument);
+    }
+}
+
+// A seek through a tag of the table's index files; without a trusted tag, the hash index or a scan.
+void indexSeek(Cursor* c, int idxNum, const char* idxStr, sqlite3_value** argv) {
+    auto* vtab = static_cast<Vtab*>(c->pVtab);
+    if (auto records = runIndexSeek(*vtab->seeker, *c->table, idxNum, idxStr, argv)) {
+        c->useList = true;
+        c->list = std::move(*records);
+        return;
+    }
+    const int field = seekField(idxNum);
+    const int equality = seekEqualityArgument(idxStr);
+    if (equality >= 0 && HashIndex::canIndex(c->handle->structure().fields[field])) {
+        hashLookup(c, field, argv[equality]);
+        return;
+    }
+    c->useList = false;
+    c->current = 1;
+    c->end = c->table->recordCount();
+}
+
+int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
     auto* c = static_cast<Cursor*>(base);
     return guarded(base->pVtab, [&] {
         c->list.clear();
         c->position = 0;
         c->useList = idxNum > 0 && argc > 0;
-        if (c->useList) {
-            HashIndex& index = c->handle->index(idxNum - 1);
-            auto add = [&](sqlite3_value* v) {
-                if (const auto key = index.keyOfValue(v))
-                    if (const auto* hits = index.find(*key)) c->list.insert(c->list.end(), hits->begin(), hits->end());
-            };
-            sqlite3_value* value = nullptr;
-            int rc = sqlite3_vtab_in_first(argv[0], &value);
-            if (rc == SQLITE_OK) {
-                for (; rc == SQLITE_OK && value; rc = sqlite3_vtab_in_next(argv[0], &value)) add(value);
-                std::sort(c->list.begin(), c->list.end());
-                c->list.erase(std::unique(c->list.begin(), c->list.end()), c->list.end());
-            } else {
-                add(argv[0]);
-            }
+        if (isSeekPlan(idxNum)) {
+            indexSeek(c, idxNum, idxStr, argv);
+        } else if (c->useList) {
+            hashLookup(c, idxNum - 1, argv[0]);
         } else {
             c->current = 1;
             c->end = c->table->recordCount();

@@ -1,5 +1,6 @@
 #include "DbfFixtures.h"
 #include "RowsText.h"
+#include "dbf/index/IndexMaintainer.h"
 #include "base/Error.h"
 #include "dbf/Bytes.h"
 #include "dbf/FolderConnection.h"
@@ -125,8 +126,9 @@ private Q_SLOTS:
         dbf::createTable(path, TableFormat::DBase3, {{QStringLiteral("N"), 'N', 4}}, 0x03);
         for (int i = 1; i <= 3; ++i) test::appendRecord(path, {i});
         if (withCdx) {
-            QFile cdx(dir.filePath(QStringLiteral("ITENS.CDX")));
-            QVERIFY(cdx.open(QIODevice::WriteOnly));
+            dbf::DbfTable table(path, QStringLiteral("ITENS"), {});
+            dbf::index::createCdx(table, dir.filePath(QStringLiteral("ITENS.CDX")),
+                                  {{.name = QStringLiteral("N"), .expression = QStringLiteral("N")}});
         }
         LockHolder holder(path, QStringLiteral("record"), offset);
         if (!holder.ready()) QSKIP("python3 could not take the lock");

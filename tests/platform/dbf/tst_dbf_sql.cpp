@@ -302,9 +302,9 @@ private Q_SLOTS:
 
     void writtenTablesWithIndexFilesAreListed() {
         Folder folder;
-        QFile cdx(folder.dir.filePath(QStringLiteral("itens.cdx")));
-        QVERIFY(cdx.open(QIODevice::WriteOnly));
-        cdx.close();
+        QFile mdx(folder.dir.filePath(QStringLiteral("itens.mdx")));
+        QVERIFY(mdx.open(QIODevice::WriteOnly));
+        mdx.close();
         folder.connection.close();
         folder.connection.open();
         folder.connection.execute("UPDATE FILANCA SET QUANT = 1 WHERE rowid = 1", {});

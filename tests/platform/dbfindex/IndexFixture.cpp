@@ -1,6 +1,26 @@
 #include "IndexFixture.h"
 
+#include "base/Error.h"
+#include "dbf/index/TableIndexFiles.h"
+
+#include <QFile>
+
 namespace kq::test {
+
+void writeBehindIndexes(const QString& tablePath, quint32 recno, int field, const sql::Value& value) {
+    QByteArray image;
+    qint64 at = 0;
+    {
+        dbf::DbfTable table(tablePath, QStringLiteral("T"), {});
+        const uchar* record = table.record(recno);
+        image = QByteArray(reinterpret_cast<const char*>(record), table.structure().recordLength);
+        table.encode(field, value, image, false);
+        at = table.structure().headerLength + qint64(recno - 1) * table.structure().recordLength;
+    }
+    QFile file(tablePath);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(at) || file.write(image) != image.size())
+        throw Error(QStringLiteral("could not write %1").arg(tablePath));
+}
 
 IndexedTable::IndexedTable(const QList<dbf::FieldSpec>& fields, dbf::TableFormat format) {
     dbf::createTable(tablePath(), format, fields, 0x03);
@@ -15,21 +35,45 @@ QByteArray IndexedTable::image(const QList<sql::Value>& values) {
 
 quint32 IndexedTable::appendPlain(const QList<sql::Value>& values) { return table_->append(image(values)); }
 
+// The table keeps the index files it finds beside it (its own .CDX, .NTX files named after it) on its writes; the
+// fixture keeps the others the same way and checks candidate tags on all of them before a write.
 void IndexedTable::attach(const QStringList& paths, const QStringList& candidates) {
     table_->finish(true);
     maintainers_.clear();
     indexes_.clear();
+    keptByTable_.clear();
+    table_ = std::make_unique<dbf::DbfTable>(tablePath(), QStringLiteral("ITENS"), dbf::TableOptions{});
+    const QStringList found = dbf::index::tableIndexFiles(tablePath());
     for (const QString& path : paths) {
         indexes_.push_back(dbf::index::IndexFile::open(path));
         maintainers_.push_back(std::make_unique<dbf::index::IndexMaintainer>(*indexes_.back(), *table_, candidates));
+        keptByTable_.push_back(found.contains(path));
+    }
+}
+
+void IndexedTable::checkCandidates(quint32 recno, const QByteArray& record) {
+    for (size_t i = 0; i < maintainers_.size(); ++i) {
+        if (!keptByTable_[i]) {
+            maintainers_[i]->checkCandidates(recno, record);
+            continue;
+        }
+        indexes_[i]->lock(1000);  // drops the pages the table's own writes changed since
+        try {
+            maintainers_[i]->checkCandidates(recno, record);
+        } catch (...) {
+            indexes_[i]->unlock();
+            throw;
+        }
+        indexes_[i]->unlock();
     }
 }
 
 quint32 IndexedTable::append(const QList<sql::Value>& values) {
     const QByteArray record = image(values);
-    for (auto& m : maintainers_) m->checkCandidates(table_->recordCount() + 1, record);
+    checkCandidates(table_->recordCount() + 1, record);
     const quint32 recno = table_->append(record);
-    for (auto& m : maintainers_) m->appended(recno, record);
+    for (size_t i = 0; i < maintainers_.size(); ++i)
+        if (!keptByTable_[i]) maintainers_[i]->appended(recno, record);
     return recno;
 }
 
@@ -37,9 +81,10 @@ void IndexedTable::rewrite(quint32 recno, const std::function<void(QByteArray&)>
     const QByteArray before = table_->lockRecord(recno);
     QByteArray after = before;
     change(after);
-    for (auto& m : maintainers_) m->checkCandidates(recno, after);
+    checkCandidates(recno, after);
     table_->writeRecord(recno, after);
-    for (auto& m : maintainers_) m->changed(recno, before, after);
+    for (size_t i = 0; i < maintainers_.size(); ++i)
+        if (!keptByTable_[i]) maintainers_[i]->changed(recno, before, after);
 }
 
 void IndexedTable::update(quint32 recno, const QString& field, const sql::Value& value) {

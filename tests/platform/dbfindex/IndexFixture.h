@@ -10,8 +10,12 @@
 
 namespace kq::test {
 
-// A table in a temporary folder with one index file kept by an IndexMaintainer, written through the engine's
-// file layer the way a statement would: the record first, then the index.
+// Changes one field of a record the way a program that ignores the index files does: the bytes written straight
+// into the table file.
+void writeBehindIndexes(const QString& tablePath, quint32 recno, int field, const sql::Value& value);
+
+// A table in a temporary folder with index files, written through the engine's file layer the way a statement
+// would: the files the table finds beside it are kept by the table's own writes, any other by an IndexMaintainer.
 class IndexedTable {
 public:
     IndexedTable(const QList<dbf::FieldSpec>& fields, dbf::TableFormat format = dbf::TableFormat::VisualFoxPro);
@@ -35,11 +39,13 @@ public:
 private:
     QByteArray image(const QList<sql::Value>& values);
     void rewrite(quint32 recno, const std::function<void(QByteArray&)>& change);
+    void checkCandidates(quint32 recno, const QByteArray& record);
 
     QTemporaryDir dir_;
     std::unique_ptr<dbf::DbfTable> table_;
     std::vector<std::unique_ptr<dbf::index::IndexFile>> indexes_;
     std::vector<std::unique_ptr<dbf::index::IndexMaintainer>> maintainers_;
+    std::vector<bool> keptByTable_;
 };
 
 }  // namespace kq::test

@@ -6,6 +6,8 @@
 #include "dbf/FolderConnection.h"
 #include "dbf/Journal.h"
 #include "dbf/JournalFormat.h"
+#include "dbf/index/IndexMaintainer.h"
+#include "dbf/index/TableIndexes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -40,6 +42,20 @@ struct Folder {
         return c;
     }
 };
+
+// Gives ITENS a structural CDX on N and an NTX on TEXTO, which the table's writes keep from then on.
+void addIndexes(const Folder& f) {
+    dbf::index::createStructuralCdx(f.itens, {{.name = QStringLiteral("N"), .expression = QStringLiteral("N")}});
+    dbf::DbfTable table(f.itens, QStringLiteral("ITENS"), {});
+    dbf::index::createNtx(table, f.dir.filePath(QStringLiteral("ITENSTXT.NTX")),
+                          {.name = QStringLiteral("ITENSTXT"), .expression = QStringLiteral("UPPER(TEXTO)")});
+}
+
+QStringList indexMismatches(const QString& table) {
+    QStringList lines;
+    for (const auto& check : dbf::index::checkTableIndexes(table)) lines += check.mismatches;
+    return lines;
+}
 
 QByteArray encoded(const std::vector<journal::Entry>& entries) {
     QByteArray bytes = journal::fileStart();
@@ -175,33 +191,49 @@ private Q_SLOTS:
         QTest::addColumn<int>("cut");  // bytes cut from the journal's end, as a crash while it was written
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("restored");
+        QTest::addColumn<bool>("indexed");  // the table has a CDX and an NTX, rebuilt after the restore
         QTest::newRow("changed records") << Writes([](dbf::DbfTable& t) {
             rewrite(t, 1, QStringLiteral("x"));
             rewrite(t, 3, QStringLiteral("y"));
-        }) << 0 << QStringLiteral("1|r1;2|r2;3|r3") << true;
+        }) << 0 << QStringLiteral("1|r1;2|r2;3|r3") << true << false;
+        QTest::newRow("changed records, indexed") << Writes([](dbf::DbfTable& t) {
+            rewrite(t, 1, QStringLiteral("x"));
+            rewrite(t, 3, QStringLiteral("y"));
+        }) << 0 << QStringLiteral("1|r1;2|r2;3|r3") << true << true;
+        QTest::newRow("appended, then changed, indexed") << Writes([](dbf::DbfTable& t) {
+            appendText(t, QStringLiteral("novo"));
+            t.finish(true);
+            rewrite(t, 4, QStringLiteral("mudou"));
+            rewrite(t, 2, QStringLiteral("a"));
+        }) << 0 << QStringLiteral("1|r1;2|r2;3|r3") << true << true;
         QTest::newRow("record changed twice") << Writes([](dbf::DbfTable& t) {
             rewrite(t, 2, QStringLiteral("x"));
             t.finish(true);
             rewrite(t, 2, QStringLiteral("y"));
-        }) << 0 << QStringLiteral("1|r1;2|r2;3|r3") << true;
+        }) << 0 << QStringLiteral("1|r1;2|r2;3|r3") << true << false;
         QTest::newRow("appended, then changed") << Writes([](dbf::DbfTable& t) {
             appendText(t, QStringLiteral("novo"));
             appendText(t, QStringLiteral("outro"));
             t.finish(true);
             rewrite(t, 5, QStringLiteral("mudou"));
-        }) << 0 << QStringLiteral("1|r1;2|r2;3|r3") << true;
+        }) << 0 << QStringLiteral("1|r1;2|r2;3|r3") << true << false;
         QTest::newRow("journal cut inside its last entry") << Writes([](dbf::DbfTable& t) {
             rewrite(t, 1, QStringLiteral("x"));
             rewrite(t, 3, QStringLiteral("y"));
-        }) << 5 << QStringLiteral("1|r1;2|r2;3|y") << true;
-        QTest::newRow("nothing written") << Writes([](dbf::DbfTable&) {}) << 0 << QStringLiteral("1|r1;2|r2;3|r3") << false;
+        }) << 5 << QStringLiteral("1|r1;2|r2;3|y") << true << false;
+        QTest::newRow("nothing written") << Writes([](dbf::DbfTable&) {}) << 0 << QStringLiteral("1|r1;2|r2;3|r3") << false
+                                         << false;
+        QTest::newRow("nothing written, indexed") << Writes([](dbf::DbfTable&) {}) << 0 << QStringLiteral("1|r1;2|r2;3|r3")
+                                                  << false << true;
     }
     void rollsBackAbandonedTransaction() {
         QFETCH(Writes, writes);
         QFETCH(int, cut);
         QFETCH(QString, expected);
         QFETCH(bool, restored);
+        QFETCH(bool, indexed);
         Folder f;
+        if (indexed) addIndexes(f);
         abandonTransaction(f.dir.path(), f.itens, writes);
         const QStringList left = journals(f.dir.path());
         QCOMPARE(left.size(), restored ? 1 : 0);
@@ -217,6 +249,9 @@ private Q_SLOTS:
         // What the main window shows at start comes through the general connection.
         QCOMPARE(static_cast<const sql::Connection&>(*c).openNotice(), c->recoveryNotice());
         if (!restored) QCOMPARE(c->recoveryNotice(), QString());
+        if (!indexed) return;
+        QCOMPARE(indexMismatches(f.itens), QStringList());
+        QCOMPARE(c->recoveryNotice().contains(QStringLiteral("Índices reconstruídos: ITENS.")), restored);
     }
 
     // A record another program appended where our append never arrived is not ours to delete.

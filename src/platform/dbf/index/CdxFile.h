@@ -39,8 +39,11 @@ public:
     // Writes the changed nodes and counts the change in the headers, which tells other programs to drop
     // the nodes they hold in memory.
     void flush() override;
+    void lock(int waitMs) override { file_.lock(kLockOffset, waitMs); }
+    void unlock() override { file_.unlock(kLockOffset); }
 
 private:
+    static constexpr quint64 kLockOffset = 0x7FFFFFFEu;
     explicit CdxFile(std::unique_ptr<PageFile> file);
     void readDirectory();
 

@@ -112,7 +112,7 @@ void CdxTree::split(Path& path, int level) {
         node.children.resize(half);
     }
     node.attributes = right.attributes;
-    const quint32 rightOffset = file_.allocate(kCdxPageSize);
+    const quint32 rightOffset = newNode();
     right.left = step.offset;
     right.right = node.right;
     if (node.right != kCdxNone) relink(node.right, true, rightOffset);
@@ -124,7 +124,7 @@ void CdxTree::split(Path& path, int level) {
         top.attributes = CdxNode::Root;
         top.entries = {node.entries.back(), right.entries.back()};
         top.children = {step.offset, rightOffset};
-        const quint32 topOffset = file_.allocate(kCdxPageSize);
+        const quint32 topOffset = newNode();
         store(topOffset, top);
         setRoot(topOffset);
         return;
@@ -137,12 +137,12 @@ void CdxTree::split(Path& path, int level) {
     commit(path, level - 1);
 }
 
-// Takes an emptied node out of its level; its page is left unused.
+// Takes an emptied node out of its level and gives its page to the free list.
 void CdxTree::dropChild(Path& path, int level) {
     const CdxNode& node = path[size_t(level)].node;
     if (node.left != kCdxNone) relink(node.left, false, node.right);
     if (node.right != kCdxNone) relink(node.right, true, node.left);
-    file_.write(path[size_t(level)].offset, QByteArray(kCdxPageSize, '\0'));
+    freeNode(path[size_t(level)].offset);
     Step& parent = path[size_t(level - 1)];
     parent.node.entries.erase(parent.node.entries.begin() + parent.child);
     parent.node.children.erase(parent.node.children.begin() + parent.child);
@@ -153,6 +153,31 @@ void CdxTree::relink(quint32 offset, bool leftSide, quint32 to) {
     CdxNode node = load(offset);
     (leftSide ? node.left : node.right) = to;
     store(offset, node);
+}
+
+namespace {
+constexpr quint32 kFreeListAt = 4;  // in the file's header, at offset 0
+}  // namespace
+
+quint32 CdxTree::newNode() {
+    QByteArray header = file_.read(0, 1024);
+    auto* h = reinterpret_cast<uchar*>(header.data());
+    const quint32 head = readLe32(h + kFreeListAt);
+    if (head == kCdxNone || head == 0 || head % kCdxPageSize != 0) return file_.allocate(kCdxPageSize);
+    const quint32 next = readLe32(reinterpret_cast<const uchar*>(file_.read(head, kCdxPageSize).constData()));
+    writeLe32(h + kFreeListAt, next);
+    file_.write(0, header);
+    return head;
+}
+
+void CdxTree::freeNode(quint32 offset) {
+    QByteArray header = file_.read(0, 1024);
+    auto* h = reinterpret_cast<uchar*>(header.data());
+    QByteArray page(kCdxPageSize, '\0');
+    writeLe32(reinterpret_cast<uchar*>(page.data()), readLe32(h + kFreeListAt));
+    file_.write(offset, page);
+    writeLe32(h + kFreeListAt, offset);
+    file_.write(0, header);
 }
 
 void CdxTree::visitFrom(quint32 leaf, int index, const std::function<bool(const IndexEntry&)>& visit) {
@@ -184,7 +209,7 @@ void CdxTree::scanFrom(QByteArrayView probe, const std::function<bool(const Inde
 void CdxTree::reset() {
     CdxNode node;
     node.attributes = CdxNode::Root | CdxNode::Leaf;
-    const quint32 offset = file_.allocate(kCdxPageSize);
+    const quint32 offset = newNode();
     store(offset, node);
     setRoot(offset);
 }
@@ -207,7 +232,7 @@ void CdxTree::build(const IndexEntries& sorted) {
     const size_t capacity = size_t(layout_.interiorCapacity());
     for (;;) {
         std::vector<quint32> offsets(level.size());
-        for (quint32& offset : offsets) offset = file_.allocate(kCdxPageSize);
+        for (quint32& offset : offsets) offset = newNode();
         for (size_t i = 0; i < level.size(); ++i) {
             level[i].left = i ? offsets[i - 1] : kCdxNone;
             level[i].right = i + 1 < level.size() ? offsets[i + 1] : kCdxNone;

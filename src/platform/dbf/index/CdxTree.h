@@ -43,6 +43,10 @@ private:
     void split(Path& path, int level);
     void dropChild(Path& path, int level);
     void relink(quint32 offset, bool leftSide, quint32 to);
+    // Nodes come from the file's free list (its head in the file's header, each free node holding the next
+    // one's offset in its first bytes) before the file grows; emptied nodes go back to it.
+    quint32 newNode();
+    void freeNode(quint32 offset);
     void visitFrom(quint32 leaf, int index, const std::function<bool(const IndexEntry&)>& visit);
 
     PageFile& file_;

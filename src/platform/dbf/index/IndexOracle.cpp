@@ -39,7 +39,7 @@ QStringList differences(const QString& tag, const IndexEntries& expected, const 
     size_t i = 0, j = 0;
     const auto line = [&](const char* what, const IndexEntry& e) {
         lines.append(QStringLiteral("tag %1: %2 registro %3 chave \"%4\"")
-                         .arg(tag, QLatin1String(what)).arg(e.recno).arg(printableKey(e.key, type)));
+                         .arg(tag, QString::fromUtf8(what)).arg(e.recno).arg(printableKey(e.key, type)));
     };
     while (i < expected.size() || j < actual.size()) {
         const int c = i == expected.size() ? 1 : j == actual.size() ? -1 : compareEntries(expected[i], actual[j], descending);

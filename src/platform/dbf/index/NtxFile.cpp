@@ -81,12 +81,8 @@ void NtxFile::create(const QString& path, const TagDefinition& tag, int keyLengt
     p[kDescendingAt] = tag.descending ? 1 : 0;
     putText(p + kForExpressionAt, tag.forExpression, path);
     file.allocate(kNtxPageSize);
-    const quint32 rootOffset = file.allocate(kNtxPageSize);
-    writeLe32(p + 4, rootOffset);
     file.write(0, header);
-    file.write(rootOffset, layout.encode(NtxPage{{}, {0}}));
-    NtxTree tree(file, layout, tag.descending);
-    for (const IndexEntry& entry : sortedEntries) tree.insert(entry);
+    NtxTree(file, layout, tag.descending).build(sortedEntries);
     file.flush();
 }
 

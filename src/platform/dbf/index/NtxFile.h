@@ -22,8 +22,11 @@ public:
     // Writes the changed pages and counts the change in the header, which tells other programs to drop
     // the pages they hold in memory.
     void flush() override;
+    void lock(int waitMs) override { file_.lock(kLockOffset, waitMs); }
+    void unlock() override { file_.unlock(kLockOffset); }
 
 private:
+    static constexpr quint64 kLockOffset = 1000000000u;
     PageFile file_;
     TagInfo info_;
     int capacity_ = 0;

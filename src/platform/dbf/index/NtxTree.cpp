@@ -42,7 +42,7 @@ void NtxTree::insert(const IndexEntry& entry) {
     NtxPage page;
     page.entries = {split->middle};
     page.children = {top, split->right};
-    const quint32 offset = file_.allocate(kNtxPageSize);
+    const quint32 offset = newPage();
     store(offset, page);
     setRoot(offset);
 }
@@ -70,7 +70,7 @@ std::optional<NtxTree::Split> NtxTree::insertInto(quint32 offset, const IndexEnt
     const IndexEntry up = page.entries[middle];
     page.entries.resize(middle);
     page.children.resize(middle + 1);
-    const quint32 rightOffset = file_.allocate(kNtxPageSize);
+    const quint32 rightOffset = newPage();
     store(offset, page);
     store(rightOffset, right);
     return Split{up, rightOffset};
@@ -80,7 +80,10 @@ bool NtxTree::remove(const IndexEntry& entry) {
     const quint32 top = root();
     if (!removeFrom(top, entry)) return false;
     const NtxPage page = load(top);
-    if (page.entries.empty() && !page.isLeaf()) setRoot(page.children[0]);
+    if (page.entries.empty() && !page.isLeaf()) {
+        setRoot(page.children[0]);
+        freePage(top);
+    }
     return true;
 }
 
@@ -157,17 +160,74 @@ void NtxTree::refill(NtxPage& parent, size_t child) {
             return;
         }
     }
-    // Merge with a neighbour: left part, separator, right part in the left page; the right page is left unused.
+    // Merge with a neighbour: left part, separator, right part in the left page; the right page is freed.
     const size_t l = child > 0 ? child - 1 : child;
     if (l + 1 >= parent.children.size()) return;
     NtxPage left = load(parent.children[l]);
-    const NtxPage right = load(parent.children[l + 1]);
+    const quint32 rightOffset = parent.children[l + 1];
+    const NtxPage right = load(rightOffset);
     left.entries.push_back(parent.entries[l]);
     left.entries.insert(left.entries.end(), right.entries.begin(), right.entries.end());
     left.children.insert(left.children.end(), right.children.begin(), right.children.end());
     parent.entries.erase(parent.entries.begin() + qsizetype(l));
     parent.children.erase(parent.children.begin() + qsizetype(l) + 1);
     store(parent.children[l], left);
+    freePage(rightOffset);
+}
+
+namespace {
+constexpr int kUnusedListAt = 8;  // in the header
+}  // namespace
+
+quint32 NtxTree::newPage() {
+    QByteArray header = file_.read(0, kNtxPageSize);
+    auto* h = reinterpret_cast<uchar*>(header.data());
+    const quint32 head = readLe32(h + kUnusedListAt);
+    if (head == 0 || head % kNtxPageSize != 0) return file_.allocate(kNtxPageSize);
+    writeLe32(h + kUnusedListAt, load(head).children.front());
+    file_.write(0, header);
+    return head;
+}
+
+void NtxTree::freePage(quint32 offset) {
+    QByteArray header = file_.read(0, kNtxPageSize);
+    auto* h = reinterpret_cast<uchar*>(header.data());
+    store(offset, NtxPage{{}, {readLe32(h + kUnusedListAt)}});
+    writeLe32(h + kUnusedListAt, offset);
+    file_.write(0, header);
+}
+
+void NtxTree::build(const IndexEntries& sorted) {
+    IndexEntries entries = sorted;
+    std::vector<quint32> children(entries.size() + 1, 0);
+    const size_t capacity = size_t(layout_.maxItems);
+    for (;;) {
+        const size_t count = entries.size();
+        if (count <= capacity) {
+            const quint32 offset = newPage();
+            store(offset, NtxPage{std::move(entries), std::move(children)});
+            setRoot(offset);
+            return;
+        }
+        // Pages so that each holds at most `capacity` entries, one entry between neighbours going up.
+        const size_t pages = (count + 1 + capacity) / (capacity + 1);
+        IndexEntries up;
+        std::vector<quint32> upChildren;
+        size_t at = 0;
+        for (size_t i = 0; i < pages; ++i) {
+            const size_t take = (count - at - (pages - 1 - i)) / (pages - i);
+            NtxPage page;
+            page.entries.assign(entries.begin() + qsizetype(at), entries.begin() + qsizetype(at + take));
+            page.children.assign(children.begin() + qsizetype(at), children.begin() + qsizetype(at + take + 1));
+            const quint32 offset = newPage();
+            store(offset, page);
+            upChildren.push_back(offset);
+            at += take;
+            if (i + 1 < pages) up.push_back(entries[at++]);
+        }
+        entries = std::move(up);
+        children = std::move(upChildren);
+    }
 }
 
 bool NtxTree::scan(quint32 offset, QByteArrayView probe, bool bounded,

@@ -16,6 +16,9 @@ public:
     bool remove(const IndexEntry& entry) override;
     void walk(const std::function<bool(const IndexEntry&)>& visit) override;
     void scanFrom(QByteArrayView probe, const std::function<bool(const IndexEntry&)>& visit) override;
+    // Fills a new file's tree with entries already in the tag's order, bottom-up: pages full, one entry
+    // between neighbours going up a level.
+    void build(const IndexEntries& sorted);
 
 private:
     struct Split {
@@ -31,6 +34,10 @@ private:
     bool removeFrom(quint32 offset, const IndexEntry& entry);
     IndexEntry removeLast(quint32 offset);
     void refill(NtxPage& parent, size_t child);
+    // Pages come from the file's list of unused pages (its head in the header, each unused page holding the
+    // next one's offset as its first child) before the file grows; emptied pages go back to it.
+    quint32 newPage();
+    void freePage(quint32 offset);
     bool scan(quint32 offset, QByteArrayView probe, bool bounded, const std::function<bool(const IndexEntry&)>& visit,
               int depth);
 

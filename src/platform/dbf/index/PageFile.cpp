@@ -1,6 +1,10 @@
 #include "dbf/index/PageFile.h"
 
 #include "base/Error.h"
+#include "dbf/OsLocks.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace kq::dbf::index {
 
@@ -49,5 +53,25 @@ void PageFile::flush() {
     dirty_.clear();
     if (!file_.flush()) throw Error(QStringLiteral("Erro ao gravar o índice %1: %2").arg(path_, file_.errorString()));
 }
+
+void PageFile::forget() {
+    blocks_.clear();
+    dirty_.clear();
+    end_ = quint32(file_.size());
+}
+
+void PageFile::lock(quint64 offset, int waitMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!oslock::tryLockRange(file_.handle(), offset, 1, true)) {
+        if (waited.elapsed() >= waitMs) {
+            throw Error(QStringLiteral("O índice %1 está bloqueado por outro programa; tente de novo em instantes.").arg(path_));
+        }
+        QThread::msleep(10);
+    }
+    forget();
+}
+
+void PageFile::unlock(quint64 offset) { oslock::unlockRange(file_.handle(), offset, 1); }
 
 }  // namespace kq::dbf::index

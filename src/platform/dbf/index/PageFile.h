@@ -24,6 +24,12 @@ public:
     quint32 allocate(int size);
     bool hasChanges() const { return !dirty_.empty(); }
     void flush();
+    // Drops every block read or changed and not flushed, so that the next reads see what the file holds now.
+    void forget();
+    // Takes the one-byte lock at `offset` (waiting up to `waitMs` while another program holds it) and drops
+    // the blocks read before; throws kq::Error when it cannot be had.
+    void lock(quint64 offset, int waitMs);
+    void unlock(quint64 offset);
 
 private:
     QString path_;

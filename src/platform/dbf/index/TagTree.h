@@ -42,6 +42,10 @@ public:
     // The tag's tree; `pad` is the byte that pads the tag's keys (blank for character keys, zero otherwise).
     virtual std::unique_ptr<TagTree> tagTree(const QString& name, char pad) = 0;
     virtual void flush() = 0;
+    // The index's own lock, the byte the xBase programs lock while they change the file; taking it drops every
+    // page read before (another program may have changed it). Throws kq::Error when it cannot be had in time.
+    virtual void lock(int waitMs) = 0;
+    virtual void unlock() = 0;
 
     // Opens a .CDX or .NTX file by its suffix.
     static std::unique_ptr<IndexFile> open(const QString& path);

@@ -1,0 +1,37 @@
+#include "demo/DemoIndexes.h"
+
+#include "dbf/index/IndexMaintainer.h"
+#include "dbf/index/TableIndexes.h"
+
+#include <QDir>
+
+namespace kq::demo {
+
+using dbf::index::TagDefinition;
+
+namespace {
+
+TagDefinition tag(const char* name, const char* expression) {
+    return {.name = QString::fromLatin1(name), .expression = QString::fromLatin1(expression)};
+}
+
+}  // namespace
+
+// A demo completed over an earlier one keeps the index files it has.
+void writeDemoIndexes(const QString& driveRoot) {
+    const QDir stock(QDir(driveRoot).filePath(QStringLiteral("KQ/ESTOQUE")));
+    if (stock.exists(QStringLiteral("ITENS.CDX"))) return;
+    dbf::index::createStructuralCdx(stock.filePath(QStringLiteral("ITENS.dbf")),
+                                    {tag("CODIG", "CODIG"), tag("DESCR", "UPPER(DESCR)")});
+    dbf::index::createStructuralCdx(stock.filePath(QStringLiteral("FILANCA.dbf")),
+                                    {tag("CODIG", "CODIG+DTOS(DATA)"), tag("NRNF", "NRNF+SERIE")});
+    dbf::index::createStructuralCdx(stock.filePath(QStringLiteral("ARQ_SAI.dbf")), {tag("NR_NF", "NR_NF"), tag("CGC1", "CGC1")});
+
+    const QDir tirk(QDir(driveRoot).filePath(QStringLiteral("KQ/TIRK")));
+    const QString products = tirk.filePath(QStringLiteral("produto.dbf"));
+    dbf::DbfTable table(products, QStringLiteral("PRODUTO"), {});
+    dbf::index::createNtx(table, tirk.filePath(QStringLiteral("produto1.ntx")), tag("PRODUTO1", "CPRODUTO"));
+    dbf::index::createNtx(table, tirk.filePath(QStringLiteral("produto2.ntx")), tag("PRODUTO2", "UPPER(PRODUTO)"));
+}
+
+}  // namespace kq::demo

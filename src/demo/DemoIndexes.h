@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace kq::demo {
+
+// The index files of the demo tables, as the suite's programs keep them: a structural .CDX on the stock
+// folder's products, movements and sale invoices, and .NTX files on the TIRK folder's products.
+void writeDemoIndexes(const QString& driveRoot);
+
+}  // namespace kq::demo

@@ -1,0 +1,45 @@
+#include "dbf/index/TableIndexFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kq::dbf::index {
+namespace {
+
+QString baseOf(const QString& fileName) { return QFileInfo(fileName).completeBaseName().toUpper(); }
+
+bool hasSuffix(const QString& fileName, const char* suffix) {
+    return QFileInfo(fileName).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QStringList tableIndexFiles(const QString& tablePath) {
+    const QFileInfo table(tablePath);
+    const QString base = baseOf(table.fileName());
+    const QStringList names = table.dir().entryList(QDir::Files, QDir::Name);
+    QStringList longerTables;
+    for (const QString& name : names) {
+        if (hasSuffix(name, "dbf") && baseOf(name).size() > base.size() && baseOf(name).startsWith(base))
+            longerTables.append(baseOf(name));
+    }
+    QStringList files;
+    for (const QString& name : names) {
+        const QString indexBase = baseOf(name);
+        if (hasSuffix(name, "cdx") && indexBase == base) files.append(table.dir().filePath(name));
+        if (!hasSuffix(name, "ntx") || !indexBase.startsWith(base)) continue;
+        const bool claimed = std::any_of(longerTables.begin(), longerTables.end(),
+                                         [&](const QString& other) { return indexBase.startsWith(other); });
+        if (!claimed) files.append(table.dir().filePath(name));
+    }
+    return files;
+}
+
+QString structuralCdx(const QString& tablePath) {
+    for (const QString& path : tableIndexFiles(tablePath)) {
+        if (hasSuffix(path, "cdx")) return path;
+    }
+    return {};
+}
+
+}  // namespace kq::dbf::index
