@@ -7,10 +7,10 @@
 namespace kq::xml {
 
 // The operation numbers (V_OPER) of one saving of cost rows: each row gets the largest number in PLNCUSTO
-// plus one (1 for an empty table). The number is written and then looked up in one transaction; when another
-// writer took the same number meanwhile, the row is taken back and numbered again from the table, so that
-// two users saving at once never share a number. Between rows the next number follows the last one written,
-// the table being read again only when a number turns out to be taken.
+// plus one (1 for an empty table). Each row is numbered and inserted in one transaction that holds PLNCUSTO's
+// append lock, so no other program appends a row between the reading of the number and its insert. Between
+// rows the next number follows the last one written; the table's largest is read again only when that number
+// was taken meanwhile by another program.
 class OperationNumbering {
 public:
     explicit OperationNumbering(sql::Connection& connection) : connection_(connection) {}

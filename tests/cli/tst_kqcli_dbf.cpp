@@ -136,6 +136,18 @@ private Q_SLOTS:
             const KqcliRun run = kqcli({QStringLiteral("sql"), QStringLiteral("--dbf"), stock, statement});
             QVERIFY2(run.exitCode == 0, qPrintable(statement + u'\n' + run.out + run.err));
         }
+        // The tools that write the indexed tables, each as its own program.
+        const QList<QStringList> tools = {
+            {"return-invoice", "--dbf", stock, "--nf", "009001", "--payment", "1", "--cfop", "5.202", "--model", "55"},
+            {"migrate", "tirk", "--dbf", stock, "--from", demo + QStringLiteral("/KQ/TIRK")},
+            {"maint", "filanca", "--dbf", stock, "--entries"},
+            {"maint", "balance", "--dbf", stock},
+            {"maint", "duplicates", "--dbf", stock},
+        };
+        for (const QStringList& tool : tools) {
+            const KqcliRun run = kqcli(tool);
+            QVERIFY2(run.exitCode == 0, qPrintable(tool.join(u' ') + u'\n' + run.out + run.err));
+        }
         for (const QString& folder : QStringList{stock, demo + QStringLiteral("/KQ/TIRK")}) {
             const KqcliRun check = kqcli({QStringLiteral("dbf"), QStringLiteral("check-index"), QStringLiteral("--dbf"), folder});
             QVERIFY2(check.exitCode == 0 && check.out.contains(QStringLiteral("sem diferenças")), qPrintable(check.out + check.err));
