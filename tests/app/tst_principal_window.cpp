@@ -143,10 +143,10 @@ private Q_SLOTS:
             QCOMPARE(b->x() - (entry.column - 1) * 265, b->parentWidget()->findChildren<QPushButton*>().first()->x());
             QCOMPARE((b->y() - 2) / 49 + 1, entry.row);
         }
-        // A tool whose window exists is enabled; one still to be built keeps its caption, disabled.
+        // A tool whose window or command exists is enabled.
         QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spConsoleDBF"))));
         QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spCopiaDBF"))));
-        QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spXlsPaises"))));
+        QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spXlsPaises"))));
         QVERIFY(!f.button(QStringLiteral("spRemotCliente"))->isEnabled());
         QVERIFY(!enabledOnItsPage(f.button(QStringLiteral("spAcessoSup"))));
         QVERIFY(enabledOnItsPage(f.button(QStringLiteral("spMigra"))));
