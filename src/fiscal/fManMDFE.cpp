@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "dfe/EventAnswer.h"
+#include "dfe/MdfeTripFile.h"
 #include "fiscal/DfeFormParts.h"
 #include "fiscal/DfeSettingsPanel.h"
 #include "fiscal/MdfeWindowRun.h"
@@ -157,23 +158,8 @@ void TfrmManMDFE::showKeys() {
 
 dfe::MdfeTripEntry TfrmManMDFE::tripEntry() const {
     const auto text = [this](const char* name) { return edit(name)->text(); };
-    dfe::MdfeTripEntry t;
-    t.number = text("edNumManif");
-    t.endState = text("edUfDest");
-    t.startState = text("edUFIni");
-    t.plate = text("edVeiPlaca");
-    t.tare = text("edVeiTara");
-    t.capacityKg = text("edVeiCapKG");
-    t.capacityM3 = text("edVeiCapM3");
+    dfe::MdfeTripEntry t = dfe::tripFieldsByControl(text);
     t.bodyType = cbCarroceria->currentIndex();
-    t.vehicleState = text("edVeiUF");
-    t.driverName = text("edConduto");
-    t.driverCpf = text("edCpfCondutor");
-    t.loadCityCode = text("Edit1");
-    t.loadCityName = text("Edit2");
-    t.route = text("edRota");
-    t.cargoValue = text("edVlrCarga");
-    t.cargoWeight = text("edPesoCarga");
     t.keys = keys_;
     return t;
 }

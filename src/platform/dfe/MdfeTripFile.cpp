@@ -32,9 +32,7 @@ void readKeys(const settings::IniFile& ini, MdfeTripEntry& trip, QStringList* re
 
 }  // namespace
 
-MdfeTripEntry readMdfeTripFile(const QString& path, QStringList* refused) {
-    const auto ini = openIni(path);
-    const auto text = [&](const char* control) { return ini.readString(QStringLiteral("Viagem"), QLatin1String(control)); };
+MdfeTripEntry tripFieldsByControl(const std::function<QString(const char* control)>& text) {
     MdfeTripEntry t;
     t.number = text("edNumManif");
     t.endState = text("edUfDest");
@@ -43,9 +41,6 @@ MdfeTripEntry readMdfeTripFile(const QString& path, QStringList* refused) {
     t.tare = text("edVeiTara");
     t.capacityKg = text("edVeiCapKG");
     t.capacityM3 = text("edVeiCapM3");
-    bool chosen = false;
-    const int body = text("cbCarroceria").toInt(&chosen);
-    t.bodyType = chosen ? body : -1;
     t.vehicleState = text("edVeiUF");
     t.driverName = text("edConduto");
     t.driverCpf = text("edCpfCondutor");
@@ -54,6 +49,16 @@ MdfeTripEntry readMdfeTripFile(const QString& path, QStringList* refused) {
     t.route = text("edRota");
     t.cargoValue = text("edVlrCarga");
     t.cargoWeight = text("edPesoCarga");
+    return t;
+}
+
+MdfeTripEntry readMdfeTripFile(const QString& path, QStringList* refused) {
+    const auto ini = openIni(path);
+    const auto text = [&](const char* control) { return ini.readString(QStringLiteral("Viagem"), QLatin1String(control)); };
+    MdfeTripEntry t = tripFieldsByControl(text);
+    bool chosen = false;
+    const int body = text("cbCarroceria").toInt(&chosen);
+    t.bodyType = chosen ? body : -1;
     readKeys(ini, t, refused);
     return t;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kq::dfe {
 
@@ -13,6 +14,11 @@ namespace kq::dfe {
 // A key already added is left out and named in `refused` ("CHAVE JA REGISTRADA!" in the window).
 // Throws kq::Error when the file cannot be read or a [Chaves] line lacks its three parts.
 MdfeTripEntry readMdfeTripFile(const QString& path, QStringList* refused = nullptr);
+
+// The trip's text fields from a source that answers each by the name of its control in the manifest window
+// ("edNumManif", "edRota", ...): the window's own controls, or the trip file's [Viagem] keys. The body type and
+// the keys are left to the caller.
+MdfeTripEntry tripFieldsByControl(const std::function<QString(const char* control)>& text);
 
 // The issuer of the settings file's [Emitente] section.
 MdfeIssuer readMdfeIssuer(const QString& settingsPath);
