@@ -4,6 +4,7 @@
 #include "sql/Connection.h"
 
 #include <QSet>
+#include <optional>
 
 namespace kq::maintenance {
 namespace {
@@ -144,17 +145,12 @@ const QString kInsert = QStringLiteral(
 // lock is held, so no other program appends a row with the same key in between; without a transaction of the
 // caller's, each row is its own short transaction and the lock is let go at once.
 int appendMovement(sql::Connection& connection, RunningKey& key, sql::Params row) {
-    const QString table = QStringLiteral("FILANCA");
-    if (connection.inTransaction()) {
-        connection.reserveForAppend(table);
-        row.set(QStringLiteral("chav"), key.next());
-        return int(connection.execute(kInsert, row));
-    }
-    sql::Transaction transaction(connection);
-    connection.reserveForAppend(table);
+    std::optional<sql::Transaction> own;
+    if (!connection.inTransaction()) own.emplace(connection);
+    connection.reserveForAppend(QStringLiteral("FILANCA"));
     row.set(QStringLiteral("chav"), key.next());
     const int written = int(connection.execute(kInsert, row));
-    transaction.commit();
+    if (own) own->commit();
     return written;
 }
 

@@ -25,10 +25,10 @@ const QByteArray kTxtInvoice502 =
     "Y|0.00|\nYA|0|04|25.30||||||\n";
 
 // "000123|05/03/2024|PROTO" -> a row of ARQ_SAI.
-QList<InvoiceRow> rowsOf(const QStringList& specs) {
+QList<InvoiceRow> rowsOf(const QStringList& lines) {
     QList<InvoiceRow> rows;
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(u'|');
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(u'|');
         rows.append({parts[0], QDate::fromString(parts[1], QStringLiteral("dd/MM/yyyy")), parts.value(2)});
     }
     return rows;
@@ -36,9 +36,9 @@ QList<InvoiceRow> rowsOf(const QStringList& specs) {
 
 // "NAME:NUMBER[:STATUS[:DIGEST]]" an NF-e file; "NAME:bad" unreadable; "NAME:event:NUMBER" an event file;
 // "NAME:txt" the invoice 502 in the TXT layout.
-void addFiles(const ProtocolFolders& folders, const QStringList& specs) {
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(u':');
+void addFiles(const ProtocolFolders& folders, const QStringList& files) {
+    for (const QString& file : files) {
+        const QStringList parts = file.split(u':');
         QByteArray content;
         if (parts[1] == u"bad")
             content = "<nfeProc><NFe><infNFe>";
