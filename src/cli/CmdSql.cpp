@@ -35,7 +35,7 @@ sql::Params parameters(const Arguments& args) {
     for (const Arguments::Given& given : args.given()) {
         if (given.option != kText && given.option != kNumber && given.option != kDate) continue;
         const qsizetype equals = given.value.indexOf(u'=');
-        if (equals <= 0) throw Error(QStringLiteral("%1 takes NAME=VALUE, not \"%2\"").arg(given.option, given.value));
+        if (equals <= 0) throw Error(QStringLiteral("%1 pede NOME=VALOR, não \"%2\"").arg(given.option, given.value));
         const QString name = given.value.left(equals).trimmed();
         params.set(name, parameterValue(given.option, name, given.value.mid(equals + 1)));
     }

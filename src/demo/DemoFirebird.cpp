@@ -70,7 +70,7 @@ Value insert(sql::Connection& db, const QString& table, const Row& row, const QS
     }
     auto result = db.query(statement + QStringLiteral(" RETURNING ") + returning, params);
     sql::Row values;
-    if (!result->fetch(values)) throw Error(QStringLiteral("no %1 came back from %2").arg(returning, table));
+    if (!result->fetch(values)) throw Error(QStringLiteral("A tabela %1 não devolveu %2 na inclusão").arg(table, returning));
     return values.at(0);
 }
 
@@ -171,7 +171,7 @@ void addRecipient(sql::Connection& db, int customer, Row& row) {
                                           "fantasi, imuni, iesta, cgc FROM arqclic WHERE codig = :CODIG"),
                            params);
     sql::Row values;
-    if (!result->fetch(values)) throw Error(QStringLiteral("customer %1 is missing from arqclic").arg(customer));
+    if (!result->fetch(values)) throw Error(QStringLiteral("O cliente %1 falta na tabela arqclic").arg(customer));
     row.columns << recipient << QStringLiteral("DEST_CODCID");
     for (const auto& value : values) row.values << value;
     row.values << Value(3550308);  // São Paulo's municipality code

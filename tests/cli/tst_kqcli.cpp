@@ -83,7 +83,7 @@ private Q_SLOTS:
         QTest::newRow("option without its value") << QStringList{"sql", select, "--dbf"} << 1 << "--dbf precisa de um valor";
         QTest::newRow("two statements") << QStringList{"sql", "--dbf", ".", select, select} << 1 << "informe um \"STATEMENT\"";
         QTest::newRow("parameter without a name") << QStringList{"sql", "--dbf", ".", "-p", "=X", select} << 1
-                                                  << "-p takes NAME=VALUE, not \"=X\"";
+                                                  << "-p pede NOME=VALOR, não \"=X\"";
         QTest::newRow("password on the command line")
             << QStringList{"sql", "--fdb", "x.fdb", "--password", "segredo", select} << 1 << "opção desconhecida --password";
         QTest::newRow("password variable not set")

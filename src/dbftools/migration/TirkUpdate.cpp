@@ -98,6 +98,8 @@ void update(sql::Connection& suite, sql::Connection& tirk, const MigrationEvents
     sql::Query source(tirk, QStringLiteral("SELECT cproduto, produto, unidade, venda, cod_ncm, cfop, cst, cest "
                                            "FROM produto ORDER BY cproduto"));
     changeInOneTransaction(suite, kItems, [&] {
+        // No other program appends a product between our look-up of a code and our append of it.
+        suite.reserveForAppend(kItems);
         for (source.open(); !source.eof(); source.next()) {
             const TirkProduct product = readProduct(source);
             sql::Query known(suite, QStringLiteral("SELECT UNITA FROM ITENS WHERE CODIG = :CODIG"));

@@ -339,7 +339,10 @@ void DbfTable::finish(bool succeeded) {
         if (!succeeded) undo(statement_);
         statement_.clear();
         lockFailed_ = false;
-        flush();
+        // Inside a transaction the queue waits for the commit or for its size limit, so that a loop of one-row
+        // statements makes the journal durable once rather than once per statement. Appends under a header lock
+        // taken for this statement alone still go out now, so that other programs wait for it no longer.
+        if (!journal_ || (holdsHeaderLock_ && !headerLockHeld_)) flush();
     } catch (...) {
         statement_.clear();
         if (!journal_) releaseLocks();

@@ -51,8 +51,8 @@ struct RecordWrite;
 // One open DBF file with its memo file. Reads come from the file's read window; writes follow the xBase programs'
 // lock protocol and keep the locks they took until the statement ends (the transaction, inside one), with the
 // image of every record they changed at the statement's start, so that a statement that fails part-way is
-// undone. Record writes are queued in memory and written together at the end of the statement, when the queue
-// is large, or at a transaction's end; reads see the queued records. Inside a transaction, every record's
+// undone. Record writes are queued in memory and written together at the end of the statement (inside a
+// transaction: at its end), or earlier when the queue is large; reads see the queued records. Inside a transaction, every record's
 // first image and every append is noted in the journal, which is made durable before the queued records
 // that those entries protect reach the file.
 class DbfTable {
@@ -98,6 +98,8 @@ public:
     // Inside a transaction: takes the header lock now and keeps it until the transaction's locks are
     // released, so that no other program appends between a read of the table and our appends.
     void holdHeaderLock();
+    // Records written or appended that have not reached the file (nor the index files) yet.
+    bool hasQueuedWrites() const { return !queued_.empty(); }
     // Encodes `value` into `image`, storing memo contents in the memo file.
     void encode(int fieldIndex, const sql::Value& value, QByteArray& image, bool nullMeansBlank);
 

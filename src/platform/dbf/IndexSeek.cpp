@@ -365,6 +365,8 @@ bool planIndexSeek(const IndexSeeker& seeker, const TableStructure& structure, c
 
 std::optional<std::vector<quint32>> runIndexSeek(IndexSeeker& seeker, DbfTable& table, int idxNum, const char* idxStr,
                                                  sqlite3_value** argv) {
+    // Records still queued have their new keys only in memory: the tags do not know them yet.
+    if (table.hasQueuedWrites()) return std::nullopt;
     const int field = seekField(idxNum);
     std::vector<SeekTerm> terms;
     sqlite3_value* inList = nullptr;

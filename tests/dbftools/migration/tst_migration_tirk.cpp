@@ -142,6 +142,26 @@ private Q_SLOTS:
         QCOMPARE(items(), before);
     }
 
+    // Another program appending to ITENS for longer than the wait: the update stops before it reads a code and
+    // writes nothing, since a product it found missing could arrive before its own append.
+    void appendLockHeldByAnotherProgram() {
+        suite_->write(QStringLiteral("ITENS"), kq::demo::stock::items(), {suiteProduct(1, "UN")});
+        tirk_->write(QStringLiteral("produto"), kProduto, {tirkProduct(1, "9,99"), tirkProduct(2, "1,00")});
+        const QJsonArray before = items();
+        auto holder = suite_->connect();
+        holder->beginTransaction();
+        holder->reserveForAppend(QStringLiteral("ITENS"));
+        try {
+            tirk::update(*suite_->connect(300), *tirk_->connect(), {});
+            QFAIL("the update did not stop");
+        } catch (const kq::Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("ITENS")) && e.message().contains(QStringLiteral("bloqueado")),
+                     qPrintable(e.message()));
+        }
+        holder->rollback();
+        QCOMPARE(items(), before);
+    }
+
     // The append checks the code again: a product another program added meanwhile is not added a second time.
     void appendRefusesACodeThatArrived() {
         suite_->write(QStringLiteral("ITENS"), kq::demo::stock::items(), {suiteProduct(5, "UN")});

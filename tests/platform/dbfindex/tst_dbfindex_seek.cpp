@@ -178,6 +178,46 @@ private Q_SLOTS:
         QCOMPARE(rows(folders.indexed, byParameter, params), expected);
     }
 
+    // Inside a transaction the written records reach the file (and the tags) only at the commit; until then a
+    // statement that seeks must still find them by their new keys and not by their old ones.
+    void seekSeesTransactionWrites() {
+        const QString writes[] = {
+            QStringLiteral("UPDATE ITENS SET CODIGO = 'NOVO', VALOR = 3.25 WHERE RECNO() = 2"),
+            QStringLiteral("UPDATE ITENS SET NOME = 'Zeca' WHERE CODIGO = 'C014'"),
+            QStringLiteral("INSERT INTO ITENS (CODIGO, NOME, VALOR) VALUES ('C007', 'Ana', 777)"),
+            QStringLiteral("DELETE FROM ITENS WHERE CODIGO = 'C021'"),
+        };
+        const QStringList conditions = {
+            QStringLiteral("CODIGO = 'NOVO'"),         QStringLiteral("CODIGO = 'C007'"),
+            QStringLiteral("CODIGO = 'C021'"),         QStringLiteral("CODIGO IN ('NOVO', 'C014', 'C049')"),
+            QStringLiteral("CODIGO LIKE 'C0%'"),       QStringLiteral("NOME = 'Zeca'"),
+            QStringLiteral("VALOR BETWEEN 700 AND 800"), QStringLiteral("VALOR = 3.25"),
+        };
+        for (const IndexFormat format : {IndexFormat::Cdx, IndexFormat::Ntx}) {
+            Folders folders{format};
+            dbf::FolderConnection indexed(dbf::FolderConnection::connectionString(folders.indexed));
+            dbf::FolderConnection plain(dbf::FolderConnection::connectionString(folders.plain));
+            for (dbf::FolderConnection* connection : {&indexed, &plain}) {
+                connection->open();
+                connection->beginTransaction();
+                for (const QString& write : writes) connection->execute(write, {});
+            }
+            for (const QString& condition : conditions) {
+                const QString statement = QStringLiteral("SELECT RECNO(), CODIGO, NOME, VALOR FROM ITENS WHERE ") + condition;
+                auto scanned = plain.query(statement, {});
+                const QString expected = rowsText(*scanned);
+                auto sought = indexed.query(statement, {});
+                QVERIFY2(rowsText(*sought) == expected, qPrintable(condition));
+            }
+            indexed.commit();
+            plain.commit();
+            for (const QString& condition : conditions) {
+                const QString statement = QStringLiteral("SELECT RECNO(), CODIGO, NOME, VALOR FROM ITENS WHERE ") + condition;
+                QVERIFY2(rows(folders.indexed, statement) == rows(folders.plain, statement), qPrintable(condition));
+            }
+        }
+    }
+
     // A record's key changed behind the index: while the index file is the newer one the tag answers (and
     // misses the record, which shows the tag is used); once the table is newer, the scan finds it.
     void staleIndexIsNotTrusted_data() {
