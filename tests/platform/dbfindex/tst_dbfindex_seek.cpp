@@ -181,10 +181,13 @@ private Q_SLOTS:
     // Inside a transaction the written records reach the file (and the tags) only at the commit; until then a
     // statement that seeks must still find them by their new keys and not by their old ones.
     void seekSeesTransactionWrites() {
+        // The append goes out at its statement's end (its header lock is that statement's own); the changes after
+        // it stay queued.
         const QString writes[] = {
+            QStringLiteral("INSERT INTO ITENS (CODIGO, NOME, VALOR) VALUES ('C007', 'Ana', 777)"),
             QStringLiteral("UPDATE ITENS SET CODIGO = 'NOVO', VALOR = 3.25 WHERE RECNO() = 2"),
             QStringLiteral("UPDATE ITENS SET NOME = 'Zeca' WHERE CODIGO = 'C014'"),
-            QStringLiteral("INSERT INTO ITENS (CODIGO, NOME, VALOR) VALUES ('C007', 'Ana', 777)"),
+            QStringLiteral("UPDATE ITENS SET VALOR = 750 WHERE CODIGO = 'C035'"),
             QStringLiteral("DELETE FROM ITENS WHERE CODIGO = 'C021'"),
         };
         const QStringList conditions = {

@@ -268,12 +268,15 @@ private Q_SLOTS:
         QCOMPARE(c->recoveryNotice(), QString());
     }
 
-    // The journal of a connection that is still working is not touched by another open of the folder.
+    // The journal of a connection that is still working is not touched by another open of the folder. (The
+    // append goes out at its statement's end, the header lock being the statement's own, and the update's
+    // queued record with it: so the journal is on disk.)
     void leavesLiveTransaction() {
         Folder f;
         auto owner = f.open();
         owner->beginTransaction();
         owner->execute(QStringLiteral("UPDATE ITENS SET TEXTO = 'vivo' WHERE N = 1"), {});
+        owner->execute(QStringLiteral("INSERT INTO ITENS (N, TEXTO) VALUES (9, 'novo')"), {});
         auto other = f.open();
         QCOMPARE(other->recoveryNotice(), QString());
         QCOMPARE(journals(f.dir.path()).size(), 1);
