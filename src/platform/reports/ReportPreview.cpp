@@ -1,12 +1,12 @@
 #include "reports/ReportPreview.h"
 
 #include "base/Error.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/WindowFrame.h"
 
 #include <QDir>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
@@ -22,13 +22,6 @@ namespace {
 constexpr qreal kZoomStep = 1.25;
 constexpr qreal kMinZoom = 0.1;
 constexpr qreal kMaxZoom = 8.0;
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -48,30 +41,23 @@ ReportPreview::ReportPreview(const QByteArray& pdf, kq::ui::Dialogs& dialogs, co
     if (document_->load(file_.fileName()) != QPdfDocument::Error::None)
         throw kq::Error(QStringLiteral("Visualização: o PDF do relatório não pôde ser lido"));
 
+    using kq::ui::button;
     auto* root = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    btPrimeira = button("btPrimeira", QStringLiteral("|<"), this);
-    btAnterior = button("btAnterior", QStringLiteral("<"), this);
-    lbPagina = new QLabel(this);
-    lbPagina->setObjectName(QStringLiteral("lbPagina"));
+    btPrimeira = button(QStringLiteral("btPrimeira"), QStringLiteral("|<"), this);
+    btAnterior = button(QStringLiteral("btAnterior"), QStringLiteral("<"), this);
+    lbPagina = kq::ui::named(new QLabel(this), QStringLiteral("lbPagina"));
     lbPagina->setAlignment(Qt::AlignCenter);
     lbPagina->setMinimumWidth(120);
-    btProxima = button("btProxima", QStringLiteral(">"), this);
-    btUltima = button("btUltima", QStringLiteral(">|"), this);
-    btZoomMenos = button("btZoomMenos", QStringLiteral("-"), this);
-    btZoomMais = button("btZoomMais", QStringLiteral("+"), this);
-    btLargura = button("btLargura", QStringLiteral("LARGURA"), this);
-    btSalvar = button("btSalvar", QStringLiteral("SALVAR PDF"), this);
-    btFechar = button("btFechar", QStringLiteral("FECHAR"), this);
-    for (QWidget* w : {static_cast<QWidget*>(btPrimeira), static_cast<QWidget*>(btAnterior),
-                       static_cast<QWidget*>(lbPagina), static_cast<QWidget*>(btProxima),
-                       static_cast<QWidget*>(btUltima), static_cast<QWidget*>(btZoomMenos),
-                       static_cast<QWidget*>(btZoomMais), static_cast<QWidget*>(btLargura)})
-        bar->addWidget(w);
-    bar->addStretch(1);
-    bar->addWidget(btSalvar);
-    bar->addWidget(btFechar);
-    root->addLayout(bar);
+    btProxima = button(QStringLiteral("btProxima"), QStringLiteral(">"), this);
+    btUltima = button(QStringLiteral("btUltima"), QStringLiteral(">|"), this);
+    btZoomMenos = button(QStringLiteral("btZoomMenos"), QStringLiteral("-"), this);
+    btZoomMais = button(QStringLiteral("btZoomMais"), QStringLiteral("+"), this);
+    btLargura = button(QStringLiteral("btLargura"), QStringLiteral("LARGURA"), this);
+    btSalvar = button(QStringLiteral("btSalvar"), QStringLiteral("SALVAR PDF"), this);
+    btFechar = button(QStringLiteral("btFechar"), QStringLiteral("FECHAR"), this);
+    kq::ui::addButtonRow(root,
+                         {btPrimeira, btAnterior, lbPagina, btProxima, btUltima, btZoomMenos, btZoomMais, btLargura},
+                         {btSalvar, btFechar});
 
     view_ = new QPdfView(this);
     view_->setObjectName(QStringLiteral("pdfView"));
