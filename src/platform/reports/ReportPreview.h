@@ -5,8 +5,10 @@
 #include <QTemporaryFile>
 
 class QLabel;
+class QPainter;
 class QPdfDocument;
 class QPdfView;
+class QPrinter;
 class QPushButton;
 
 namespace kq::ui {
@@ -15,8 +17,8 @@ class Dialogs;
 
 namespace kq::reports {
 
-// The preview of a rendered report: one page at a time, first/previous/next/last, zoom, and saving the PDF
-// through the Dialogs port.
+// The preview of a rendered report: one page at a time, first/previous/next/last, zoom, and printing and saving
+// the PDF through the Dialogs port.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
@@ -38,11 +40,18 @@ public:
     void fitWidth();
     // Asks where to save ("Documento PDF") and writes the file; nothing when the user cancels.
     void savePdf();
+    // Asks for a printer in the print dialog and prints on it (see printOn); nothing when the user cancels.
+    void print();
 
 private:
     void goTo(int page);
     void setZoom(qreal factor);
     void showPosition();
+    // Prints the pages `printer` asks for (its page range, else all), one sheet per page, each drawn at its own
+    // size (shrunk to fit a smaller sheet) from the sheet's corner, and as many copies as the print system does
+    // not make itself. kq::Error naming the printer when it cannot print.
+    void printOn(QPrinter& printer);
+    void paintPage(QPrinter& printer, QPainter& painter, int page);
 
     kq::ui::Dialogs& dialogs_;
     QByteArray pdf_;
@@ -58,6 +67,7 @@ private:
     QPushButton* btZoomMais = nullptr;
     QPushButton* btZoomMenos = nullptr;
     QPushButton* btLargura = nullptr;
+    QPushButton* btImprimir = nullptr;
     QPushButton* btSalvar = nullptr;
     QPushButton* btFechar = nullptr;
 };

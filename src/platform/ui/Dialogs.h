@@ -3,12 +3,14 @@
 #include <QString>
 #include <optional>
 
+class QPrinter;
+
 namespace kq::ui {
 
 enum class MessageKind { Information, Warning, Error };
 
-// Every modal message, question, input box and file or folder picker of the toolbox goes through this port:
-// the program shows Qt's dialogs (QtDialogs), window tests answer from a script (ScriptedDialogs).
+// Every modal message, question, input box, file or folder picker and print dialog of the toolbox goes through
+// this port: the program shows Qt's dialogs (QtDialogs), window tests answer from a script (ScriptedDialogs).
 //
 // An empty title means the application's title. Pickers and the input box return nothing when the user
 // cancels.
@@ -35,6 +37,12 @@ public:
         return pickSaveFile(title, suggested, filter);
     }
     std::optional<QString> folder(const QString& title, const QString& start = {}) { return pickFolder(title, start); }
+    // The print dialog: the user picks the printer and what to print (page range, copies), which land in
+    // `printer`; false when cancelled. `lastPage` is the document's page count, the highest page the range
+    // offers (0: no limit).
+    bool choosePrinter(QPrinter& printer, int lastPage = 0, const QString& title = {}) {
+        return pickPrinter(printer, lastPage, title);
+    }
 
 protected:
     virtual void showMessage(MessageKind kind, const QString& text, const QString& title) = 0;
@@ -44,6 +52,7 @@ protected:
     virtual std::optional<QString> pickSaveFile(const QString& title, const QString& suggested,
                                                 const QString& filter) = 0;
     virtual std::optional<QString> pickFolder(const QString& title, const QString& start) = 0;
+    virtual bool pickPrinter(QPrinter& printer, int lastPage, const QString& title) = 0;
 };
 
 }  // namespace kq::ui

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace kq::ui {
 
@@ -57,6 +59,15 @@ std::optional<QString> QtDialogs::pickFolder(const QString& title, const QString
     const QString path = QFileDialog::getExistingDirectory(parent(), titleOrApplication(title), start);
     if (path.isEmpty()) return std::nullopt;
     return path;
+}
+
+bool QtDialogs::pickPrinter(QPrinter& printer, int lastPage, const QString& title) {
+    QPrintDialog dialog(&printer, parent());
+    dialog.setWindowTitle(titleOrApplication(title));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
+    if (lastPage > 0) dialog.setMinMax(1, lastPage);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace kq::ui

@@ -6,8 +6,8 @@ class QWidget;
 
 namespace kq::ui {
 
-// The program's dialogs: Qt message boxes, input box and file pickers, each modal over the window the user
-// is working in (the active modal window, else the active window, else `fallbackParent`).
+// The program's dialogs: Qt message boxes, input box, file pickers and print dialog, each modal over the window
+// the user is working in (the active modal window, else the active window, else `fallbackParent`).
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* fallbackParent = nullptr) : fallbackParent_(fallbackParent) {}
@@ -20,6 +20,7 @@ protected:
     std::optional<QString> pickOpenFile(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QString> pickSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
     std::optional<QString> pickFolder(const QString& title, const QString& start) override;
+    bool pickPrinter(QPrinter& printer, int lastPage, const QString& title) override;
 
 private:
     QWidget* parent() const;

@@ -1,6 +1,8 @@
 #include "ScriptedDialogs.h"
 
+#include <QPrinter>
 #include <QTest>
+#include <algorithm>
 
 namespace kq::test {
 
@@ -16,6 +18,7 @@ QString kindName(ScriptedDialogs::Kind kind) {
     case ScriptedDialogs::Kind::OpenFile: return QStringLiteral("open-file picker");
     case ScriptedDialogs::Kind::SaveFile: return QStringLiteral("save-file picker");
     case ScriptedDialogs::Kind::Folder: return QStringLiteral("folder picker");
+    case ScriptedDialogs::Kind::Printer: return QStringLiteral("print dialog");
     }
     return {};
 }
@@ -47,7 +50,17 @@ ScriptedDialogs::~ScriptedDialogs() {
 }
 
 ScriptedDialogs& ScriptedDialogs::push(Kind kind, const QString& text, bool cancelled) {
-    answers_.push_back({kind, text, cancelled});
+    answers_.push_back({kind, text, cancelled, {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerPrinter(const PrinterChoice& choice) {
+    answers_.push_back({Kind::Printer, choice.pdfFile, false, choice});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::cancelPrinter(const QString& pdfFile) {
+    answers_.push_back({Kind::Printer, pdfFile, true, {pdfFile, 0, 0, 1, true, 0}});
     return *this;
 }
 
@@ -117,6 +130,34 @@ std::optional<QString> ScriptedDialogs::pickSaveFile(const QString& title, const
 
 std::optional<QString> ScriptedDialogs::pickFolder(const QString& title, const QString&) {
     return takeText(Kind::Folder, title, title);
+}
+
+bool ScriptedDialogs::pickPrinter(QPrinter& printer, int lastPage, const QString& title) {
+    shown_.append({Kind::Printer, title, title});
+    const auto answer = take(Kind::Printer, title);
+    if (!answer) return false;
+    const PrinterChoice& choice = answer->printer;
+    // Qt's dialog offers no page past the document's last.
+    if (lastPage > 0 && std::max(choice.fromPage, choice.toPage) > lastPage) {
+        fail(QStringLiteral("the print dialog offers pages up to %1, the script chose %2 to %3")
+                 .arg(lastPage)
+                 .arg(choice.fromPage)
+                 .arg(choice.toPage));
+        return false;
+    }
+    if (choice.pdfFile.isEmpty()) return !answer->cancelled;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(choice.pdfFile);
+    if (choice.fromPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(choice.fromPage, choice.toPage);
+    } else {
+        printer.setPrintRange(QPrinter::AllPages);
+    }
+    printer.setCopyCount(choice.copies);
+    printer.setCollateCopies(choice.collate);
+    if (choice.dpi > 0) printer.setResolution(choice.dpi);
+    return !answer->cancelled;
 }
 
 }  // namespace kq::test

@@ -9,12 +9,23 @@
 
 namespace kq::test {
 
-// The Dialogs port for window tests. Messages are recorded; questions, the input box and the pickers take
-// their answers from a queue, in order. A dialog that finds no answer of its kind at the head of the queue
+// The Dialogs port for window tests. Messages are recorded; questions, the input box, the pickers and the print
+// dialog take their answers from a queue, in order. A dialog that finds no answer of its kind at the head of the queue
 // fails the running test (it never blocks) and returns "no" / cancel.
 class ScriptedDialogs : public kq::ui::Dialogs {
 public:
-    enum class Kind { Information, Warning, Error, Question, Input, OpenFile, SaveFile, Folder };
+    enum class Kind { Information, Warning, Error, Question, Input, OpenFile, SaveFile, Folder, Printer };
+
+    // What the print dialog answers: PDF output into `pdfFile`, the pages `fromPage` to `toPage` (from 1; both
+    // 0 for all), `copies` copies, collated or not, at `dpi` (0: the printer's own resolution).
+    struct PrinterChoice {
+        QString pdfFile;
+        int fromPage = 0;
+        int toPage = 0;
+        int copies = 1;
+        bool collate = true;
+        int dpi = 0;
+    };
 
     struct Shown {
         Kind kind;
@@ -32,6 +43,9 @@ public:
     ScriptedDialogs& answerOpenFile(const QString& path) { return push(Kind::OpenFile, path); }
     ScriptedDialogs& answerSaveFile(const QString& path) { return push(Kind::SaveFile, path); }
     ScriptedDialogs& answerFolder(const QString& path) { return push(Kind::Folder, path); }
+    ScriptedDialogs& answerPrinter(const PrinterChoice& choice);
+    // Cancels the print dialog after setting the printer to write `pdfFile`, which must stay unwritten.
+    ScriptedDialogs& cancelPrinter(const QString& pdfFile);
     ScriptedDialogs& cancelPicker(Kind kind) { return push(kind, {}, true); }
 
     const QList<Shown>& shown() const { return shown_; }
@@ -51,12 +65,14 @@ protected:
     std::optional<QString> pickOpenFile(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QString> pickSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
     std::optional<QString> pickFolder(const QString& title, const QString& start) override;
+    bool pickPrinter(QPrinter& printer, int lastPage, const QString& title) override;
 
 private:
     struct Answer {
         Kind kind;
         QString text;
         bool cancelled = false;
+        PrinterChoice printer;
     };
     ScriptedDialogs& push(Kind kind, const QString& text, bool cancelled = false);
     std::optional<Answer> take(Kind kind, const QString& what);
