@@ -1,6 +1,7 @@
 #include "reports/ReportPreview.h"
 
 #include "base/Error.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/WindowFrame.h"
@@ -23,13 +24,6 @@ constexpr qreal kZoomStep = 1.25;
 constexpr qreal kMinZoom = 0.1;
 constexpr qreal kMaxZoom = 8.0;
 
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 ReportPreview::ReportPreview(const QByteArray& pdf, kq::ui::Dialogs& dialogs, const QString& suggestedName,
@@ -50,19 +44,19 @@ ReportPreview::ReportPreview(const QByteArray& pdf, kq::ui::Dialogs& dialogs, co
 
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    btPrimeira = button("btPrimeira", QStringLiteral("|<"), this);
-    btAnterior = button("btAnterior", QStringLiteral("<"), this);
+    btPrimeira = kq::ui::button(QStringLiteral("btPrimeira"), QStringLiteral("|<"), this);
+    btAnterior = kq::ui::button(QStringLiteral("btAnterior"), QStringLiteral("<"), this);
     lbPagina = new QLabel(this);
     lbPagina->setObjectName(QStringLiteral("lbPagina"));
     lbPagina->setAlignment(Qt::AlignCenter);
     lbPagina->setMinimumWidth(120);
-    btProxima = button("btProxima", QStringLiteral(">"), this);
-    btUltima = button("btUltima", QStringLiteral(">|"), this);
-    btZoomMenos = button("btZoomMenos", QStringLiteral("-"), this);
-    btZoomMais = button("btZoomMais", QStringLiteral("+"), this);
-    btLargura = button("btLargura", QStringLiteral("LARGURA"), this);
-    btSalvar = button("btSalvar", QStringLiteral("SALVAR PDF"), this);
-    btFechar = button("btFechar", QStringLiteral("FECHAR"), this);
+    btProxima = kq::ui::button(QStringLiteral("btProxima"), QStringLiteral(">"), this);
+    btUltima = kq::ui::button(QStringLiteral("btUltima"), QStringLiteral(">|"), this);
+    btZoomMenos = kq::ui::button(QStringLiteral("btZoomMenos"), QStringLiteral("-"), this);
+    btZoomMais = kq::ui::button(QStringLiteral("btZoomMais"), QStringLiteral("+"), this);
+    btLargura = kq::ui::button(QStringLiteral("btLargura"), QStringLiteral("LARGURA"), this);
+    btSalvar = kq::ui::button(QStringLiteral("btSalvar"), QStringLiteral("SALVAR PDF"), this);
+    btFechar = kq::ui::button(QStringLiteral("btFechar"), QStringLiteral("FECHAR"), this);
     for (QWidget* w : {static_cast<QWidget*>(btPrimeira), static_cast<QWidget*>(btAnterior),
                        static_cast<QWidget*>(lbPagina), static_cast<QWidget*>(btProxima),
                        static_cast<QWidget*>(btUltima), static_cast<QWidget*>(btZoomMenos),
