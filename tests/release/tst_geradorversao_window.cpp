@@ -49,6 +49,7 @@ class TestGeradorVersaoWindow : public QObject {
 
 private Q_SLOTS:
     void moduleButtonRunsTheWholeRelease();
+    void viewerKeepsARecordItCannotSave();
 };
 
 void TestGeradorVersaoWindow::moduleButtonRunsTheWholeRelease() {
@@ -122,6 +123,28 @@ void TestGeradorVersaoWindow::moduleButtonRunsTheWholeRelease() {
     kq::settings::setProgramFilePath({});
     kq::paths::resetDriveFolders();
     qunsetenv("KQ_SECRET_KEY_FILE");
+}
+
+// A record that cannot be written (a folder stands where its new copy goes) is left as it was; the viewer says
+// why and stays open with the edits.
+void TestGeradorVersaoWindow::viewerKeepsARecordItCannotSave() {
+    QTemporaryDir root;
+    const QString record = root.filePath("MURVA.TXT");
+    writeFile(record, "Source: C:\\KQ\\ESTOQUE\\A.DLL; DestDir: \\ESTOQUE;\r\n");
+    QVERIFY(QDir(root.path()).mkdir(QFileInfo(newRecordPath(record)).fileName()));
+    ScriptedDialogs dialogs;
+    TfrmRegistros viewer(record, dialogs);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    control<QTextEdit>(viewer, "rcRegistro")->append("Nota da revisão");
+    click(viewer, "btFechar");
+    QCOMPARE(dialogs.errors().size(), 1);
+    QVERIFY2(dialogs.errors().first().startsWith("Não foi possível gravar o registro novo " + newRecordPath(record)),
+             qPrintable(dialogs.errors().first()));
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(viewer.result(), int(QDialog::Rejected));
+    QVERIFY(control<QTextEdit>(viewer, "rcRegistro")->toPlainText().endsWith("Nota da revisão"));
+    QCOMPARE(readRecord(record), QStringList{"Source: C:\\KQ\\ESTOQUE\\A.DLL; DestDir: \\ESTOQUE;"});
 }
 
 QTEST_MAIN(TestGeradorVersaoWindow)
