@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     window.show();
 
     int captures = 0;
-    QObject::connect(window.tImagem, &QTimer::timeout, [&] { ++captures; });
+    QObject::connect(window.findChild<QTimer*>(QStringLiteral("tImagem")), &QTimer::timeout, [&] { ++captures; });
     const QSize screen = QGuiApplication::primaryScreen()->size();
     std::printf("remote view: screen %dx%d, %d s, a line every %d s\n", screen.width(), screen.height(), seconds, every);
     std::printf("%8s %10s %12s %10s\n", "s", "captures", "captures/s", "RSS kB");
@@ -67,6 +67,6 @@ int main(int argc, char** argv) {
     });
     clock.start();
     report.start(every * 1000);
-    window.btIniciar->click();
+    window.findChild<QPushButton*>(QStringLiteral("btIniciar"))->click();
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "fiscal/fSelCertificadoCTe.h"
 #include "fiscal/fStatusCTe.h"
 #include "fiscal/fStatusNFe.h"
+#include "release/ui/fRegistros.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
@@ -43,6 +44,18 @@ QList<kq::dfe::CertStore::Entry> certificates() {
     return {good, bad};
 }
 
+// A version record longer than any screen: its pending list, a blank line and a long history.
+QString writeLongRecord(const QTemporaryDir& folder) {
+    const QString path = folder.filePath(QStringLiteral("MURVA.TXT"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    file.write("Source: C:\\KQ\\ESTOQUE\\MURVA.exe; DestDir: \\ESTOQUE;\r\n\r\n[HISTORICO ARQUIVO VERSAO]\r\n");
+    for (qint64 entry = 1; entry <= 200; ++entry)
+        file.write(QStringLiteral("kqMURVA%1.zip\r\n").arg(202100000000 + entry).toLatin1());
+    file.write("\r\n");
+    return path;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(WindowMaker)
@@ -55,6 +68,7 @@ class TestWindowSizes : public QObject {
     kq::test::AppFixture app_;
     kq::test::ScriptedDialogs dialogs_;
     std::unique_ptr<TfrmPrincipal> main_;
+    QTemporaryDir records_;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -137,6 +151,9 @@ private Q_SLOTS:
         });
         QTest::newRow("CT-e certificate") << WindowMaker([](QWidget* owner) {
             return std::make_unique<kq::fiscal::TFrmSelCertificadoCTe>(certificates(), owner);
+        });
+        QTest::newRow("version record") << WindowMaker([this, record = writeLongRecord(records_)](QWidget* owner) {
+            return std::make_unique<kq::release::TfrmRegistros>(record, dialogs_, owner);
         });
     }
     void dialogsOfTheTools() {

@@ -1,5 +1,6 @@
 #include "FtpTestServer.h"
 #include "ScriptedDialogs.h"
+#include "WindowControls.h"
 #include "base/PathMap.h"
 #include "dbf/FolderConnection.h"
 #include "release/ReleaseRun.h"
@@ -18,11 +19,15 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 
+using kq::test::click;
+using kq::test::control;
 using kq::test::ScriptedDialogs;
 using namespace kq::release;
 
@@ -44,6 +49,7 @@ class TestGeradorVersaoWindow : public QObject {
 
 private Q_SLOTS:
     void moduleButtonRunsTheWholeRelease();
+    void viewerKeepsARecordItCannotSave();
 };
 
 void TestGeradorVersaoWindow::moduleButtonRunsTheWholeRelease() {
@@ -71,8 +77,12 @@ void TestGeradorVersaoWindow::moduleButtonRunsTheWholeRelease() {
     window.show();
     QVERIFY(window.width() <= 1366 && window.height() <= 768);
 
-    // The viewer: the buttons are blocked meanwhile; a note added to the record is saved with it.
+    // The viewer: the module buttons and "FINALIZAR TELA" are blocked meanwhile, and the window cannot be closed;
+    // a note added to the record is saved with it.
+    const QList<QPushButton*> moduleButtons = window.findChildren<QPushButton*>(QRegularExpression("^bt_"));
+    QCOMPARE(moduleButtons.size(), 8);
     bool buttonsBlocked = false;
+    bool closeRefused = false;
     bool reviewed = false;
     QTimer reviewer;
     reviewer.setInterval(10);
@@ -81,24 +91,29 @@ void TestGeradorVersaoWindow::moduleButtonRunsTheWholeRelease() {
         if (!viewer) return;
         reviewer.stop();
         reviewed = true;
-        buttonsBlocked = std::none_of(window.moduleButtons.begin(), window.moduleButtons.end(),
-                                      [](QPushButton* button) { return button->isEnabled(); });
-        viewer->rcRegistro->append("Nota da revisão");
-        QTest::mouseClick(viewer->findChild<QPushButton*>("btFechar"), Qt::LeftButton);
+        buttonsBlocked = std::none_of(moduleButtons.begin(), moduleButtons.end(),
+                                      [](QPushButton* button) { return button->isEnabled(); }) &&
+                         !control(window, "btFinalizar")->isEnabled();
+        closeRefused = !window.close() && window.isVisible();
+        control<QTextEdit>(*viewer, "rcRegistro")->append("Nota da revisão");
+        click(*viewer, "btFechar");
     });
     reviewer.start();
-    QTest::mouseClick(window.findChild<QPushButton*>("bt_murva"), Qt::LeftButton);
+    click(window, "bt_murva");
     QVERIFY(reviewed);
 
     QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join('\n')));
     QVERIFY(buttonsBlocked);
-    QVERIFY(window.findChild<QPushButton*>("bt_murva")->isEnabled());
-    QVERIFY(window.sistema.isEmpty());
-    const QStringList log = window.mmLog->toPlainText().split('\n');
+    QVERIFY(closeRefused);
+    // The run over: the window is free for the next one.
+    QVERIFY(std::all_of(moduleButtons.begin(), moduleButtons.end(),
+                        [](QPushButton* button) { return button->isEnabled(); }));
+    QVERIFY(control(window, "btFinalizar")->isEnabled());
+    const QStringList log = control<QPlainTextEdit>(window, "mmLog")->toPlainText().split('\n');
     QCOMPARE(log.first(), step::kCopying);
     QCOMPARE(log.last(), step::kSent);
     const QString package = root.filePath("c/KQ/ATU/kqMURVA202105121030.zip");
-    QCOMPARE(window.prgEnvio->value(), int(QFileInfo(package).size()));
+    QCOMPARE(control<QProgressBar>(window, "prgEnvio")->value(), int(QFileInfo(package).size()));
     QCOMPARE(readRecord(root.filePath("prog/MURVA.TXT")),
              (QStringList{"Source: C:\\KQ\\ESTOQUE\\NFCE\\A.DLL; DestDir: \\ESTOQUE;", "", "[HISTORICO ARQUIVO VERSAO]",
                           "kqMURVA202105121030.zip", "", "Nota da revisão"}));
@@ -108,6 +123,28 @@ void TestGeradorVersaoWindow::moduleButtonRunsTheWholeRelease() {
     kq::settings::setProgramFilePath({});
     kq::paths::resetDriveFolders();
     qunsetenv("KQ_SECRET_KEY_FILE");
+}
+
+// A record that cannot be written (a folder stands where its new copy goes) is left as it was; the viewer says
+// why and stays open with the edits.
+void TestGeradorVersaoWindow::viewerKeepsARecordItCannotSave() {
+    QTemporaryDir root;
+    const QString record = root.filePath("MURVA.TXT");
+    writeFile(record, "Source: C:\\KQ\\ESTOQUE\\A.DLL; DestDir: \\ESTOQUE;\r\n");
+    QVERIFY(QDir(root.path()).mkdir(QFileInfo(newRecordPath(record)).fileName()));
+    ScriptedDialogs dialogs;
+    TfrmRegistros viewer(record, dialogs);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    control<QTextEdit>(viewer, "rcRegistro")->append("Nota da revisão");
+    click(viewer, "btFechar");
+    QCOMPARE(dialogs.errors().size(), 1);
+    QVERIFY2(dialogs.errors().first().startsWith("Não foi possível gravar o registro novo " + newRecordPath(record)),
+             qPrintable(dialogs.errors().first()));
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(viewer.result(), int(QDialog::Rejected));
+    QVERIFY(control<QTextEdit>(viewer, "rcRegistro")->toPlainText().endsWith("Nota da revisão"));
+    QCOMPARE(readRecord(record), QStringList{"Source: C:\\KQ\\ESTOQUE\\A.DLL; DestDir: \\ESTOQUE;"});
 }
 
 QTEST_MAIN(TestGeradorVersaoWindow)

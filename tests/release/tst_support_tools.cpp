@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "WindowControls.h"
 #include "base/PathMap.h"
 #include "dbf/FolderConnection.h"
 #include "release/BuildEnvironment.h"
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using kq::test::click;
+using kq::test::control;
 using kq::test::ScriptedDialogs;
 using namespace kq::release;
 
@@ -36,6 +39,11 @@ qint64 residentKilobytes() {
     if (!statm.open(QIODevice::ReadOnly)) return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.value(1).toLongLong() * 4;
+}
+
+// One tick of the remote view's capture timer, as the timer gives it: one capture cycle, running or not.
+void tick(const TfrmremotCliente& window) {
+    if (!QMetaObject::invokeMethod(control<QTimer>(window, "tImagem"), "timeout")) qFatal("the timer did not tick");
 }
 
 }  // namespace
@@ -136,14 +144,15 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("ZENT SISTEMA - ACESSO REMOTO"));
-        QVERIFY(!window.tImagem->isActive());
-        QCOMPARE(window.tImagem->interval(), 1);
+        auto* timer = control<QTimer>(window, "tImagem");
+        QVERIFY(!timer->isActive());
+        QCOMPARE(timer->interval(), 1);
 
-        window.btIniciar->click();
-        QVERIFY(window.tImagem->isActive());
+        click(window, "btIniciar");
+        QVERIFY(timer->isActive());
         QTRY_VERIFY(QFile::exists(root_.filePath("tela.bmp")));
-        window.btFinalizar->click();
-        QVERIFY(!window.tImagem->isActive());
+        click(window, "btFinalizar");
+        QVERIFY(!timer->isActive());
 
         QFile file(root_.filePath("tela.bmp"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -152,7 +161,7 @@ private Q_SLOTS:
         const QImage saved(root_.filePath("tela.bmp"));
         const QScreen* screen = QGuiApplication::primaryScreen();
         QCOMPARE(saved.size(), screen->size() * screen->devicePixelRatio());
-        QVERIFY(!window.imgTela->pixmap().isNull());
+        QVERIFY(!control<QLabel>(window, "imgTela")->pixmap().isNull());
         QVERIFY(dialogs_.messages().isEmpty());
     }
 
@@ -161,10 +170,10 @@ private Q_SLOTS:
         TfrmremotCliente window(*context_);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (int tick = 0; tick < 20; ++tick) window.tImagemTimer();
+        for (int cycle = 0; cycle < 20; ++cycle) tick(window);
         const qint64 settled = residentKilobytes();
-        for (int tick = 0; tick < 120; ++tick) {
-            window.tImagemTimer();
+        for (int cycle = 0; cycle < 120; ++cycle) {
+            tick(window);
             QCoreApplication::processEvents();
         }
         // A hundred and twenty screens kept would be well over a hundred megabytes; a few megabytes is the
@@ -179,9 +188,10 @@ private Q_SLOTS:
         QDir::setCurrent(folder.path());
         TfrmremotCliente window(*context_);
         dialogs_.clearShown();
-        window.tImagem->start();
-        window.tImagemTimer();
-        QVERIFY(!window.tImagem->isActive());
+        auto* timer = control<QTimer>(window, "tImagem");
+        timer->start();
+        tick(window);
+        QVERIFY(!timer->isActive());
         QCOMPARE(dialogs_.errors().size(), 1);
         QVERIFY(dialogs_.errors().first().contains(QStringLiteral("tela.bmp")));
         QDir::setCurrent(root_.path());

@@ -26,12 +26,11 @@ class TfrmCorProtoNFeDBF : public QDialog {
 public:
     TfrmCorProtoNFeDBF(ui::ToolContext& context, QWidget* parent = nullptr);
 
-    // Reads one NF-e file into the fields; "Arquivo NFe Inválido" when it cannot.
-    void pLeituraXML(const QString& Arquivo);
-
 private:
     void buildFields();
     void buildButtons();
+    // Reads one NF-e file into the fields; "Arquivo NFe Inválido" when it cannot.
+    void pLeituraXML(const QString& Arquivo);
     void pCampoProto();
     void btGravarClick();
     void btImpXMLClick();

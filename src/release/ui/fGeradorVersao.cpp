@@ -5,24 +5,30 @@
 #include "release/ReleaseRun.h"
 #include "release/ui/fRegistros.h"
 #include "settings/ProgramPaths.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
+#include "ui/Guarded.h"
+#include "ui/RunScope.h"
 #include "ui/ToolContext.h"
 #include "ui/WindowFrame.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kq::release {
 namespace {
 
-QPushButton* moduleButton(const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
+// A module's button: 265 by 49 pixels, bold 19-point; a cell without a module holds one without caption,
+// disabled and unnamed.
+QPushButton* moduleButton(const QString& objectName, const QString& caption, QWidget* parent) {
+    QPushButton* button = ui::button(objectName, caption, parent);
     button->setFixedSize(265, 49);
     QFont font = button->font();
     font.setPointSize(19);
@@ -35,49 +41,51 @@ QPushButton* moduleButton(const QString& caption, QWidget* parent) {
 }  // namespace
 
 TfrmGeradorVersao::TfrmGeradorVersao(kq::ui::ToolContext& context, QWidget* parent) : QDialog(parent), context_(context) {
+    buildWidgets();
+    ui::connectGuarded(btFinalizar, &QPushButton::clicked, this, context_.dialogs, [this] { accept(); });
+    ui::centreOnScreen(*this);
+}
+
+void TfrmGeradorVersao::buildWidgets() {
     setObjectName(QStringLiteral("frmGeradorVersao"));
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(975, 453);
     auto* rows = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* grid = new QGridLayout;
+    pnlModulos = ui::named(new QWidget(this), QStringLiteral("pnlModulos"));
+    pnlModulos->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* grid = new QGridLayout(pnlModulos);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
     for (int column = 1; column <= 2; ++column) {
         for (int row = 1; row <= 8; ++row) {
             const auto module = std::find_if(releaseModules().begin(), releaseModules().end(),
                                              [&](const ReleaseModule& m) { return m.column == column && m.row == row; });
             if (module == releaseModules().end()) {
-                grid->addWidget(moduleButton({}, this), row - 1, column - 1);
+                grid->addWidget(moduleButton({}, {}, pnlModulos), row - 1, column - 1);
                 continue;
             }
-            QPushButton* button = moduleButton(module->caption, this);
-            button->setObjectName(QStringLiteral("bt_") + module->code);
+            QPushButton* button = moduleButton(QStringLiteral("bt_") + module->code, module->caption, pnlModulos);
             grid->addWidget(button, row - 1, column - 1);
-            moduleButtons.append(button);
-            connect(button, &QPushButton::clicked, this, [this, code = module->code] { processaVersao(code); });
+            ui::connectGuarded(button, &QPushButton::clicked, this, context_.dialogs,
+                               [this, code = module->code] { processaVersao(code); });
         }
     }
-    grid->setSpacing(2);
-    top->addLayout(grid);
+    top->addWidget(pnlModulos);
     auto* right = new QVBoxLayout;
-    mmLog = new QPlainTextEdit(this);
-    mmLog->setObjectName(QStringLiteral("mmLog"));
-    mmLog->setReadOnly(true);
+    mmLog = ui::readOnlyMemo(QStringLiteral("mmLog"), this);
     QFont font = mmLog->font();
     font.setPointSize(13);
     font.setBold(true);
     mmLog->setFont(font);
     right->addWidget(mmLog);
-    prgEnvio = new QProgressBar(this);
-    prgEnvio->setObjectName(QStringLiteral("prgEnvio"));
+    prgEnvio = ui::named(new QProgressBar(this), QStringLiteral("prgEnvio"));
     prgEnvio->setValue(0);
     right->addWidget(prgEnvio);
     top->addLayout(right, 1);
     rows->addLayout(top, 1);
-    auto* finish = new QPushButton(QStringLiteral("FINALIZAR TELA"), this);
-    finish->setObjectName(QStringLiteral("btFinalizar"));
-    connect(finish, &QPushButton::clicked, this, &QDialog::accept);
-    rows->addWidget(finish);
-    kq::ui::centreOnScreen(*this);
+    btFinalizar = ui::button(QStringLiteral("btFinalizar"), QStringLiteral("FINALIZAR TELA"), this);
+    rows->addWidget(btFinalizar);
 }
 
 void TfrmGeradorVersao::addLog(const QString& line) {
@@ -91,14 +99,11 @@ bool TfrmGeradorVersao::confirmCopies(const QStringList& copies) {
     return context_.dialogs.question(QStringLiteral("Arquivos copiados para a versão:\n\n%1\n\nContinuar?").arg(listed));
 }
 
-void TfrmGeradorVersao::setRunning(bool running) {
-    for (QPushButton* button : moduleButtons) button->setEnabled(!running);
-}
-
 void TfrmGeradorVersao::processaVersao(const QString& moduleCode) {
-    if (!sistema.isEmpty()) return;  // a run is in progress
-    sistema = moduleCode.toUpper();
-    setRunning(true);
+    if (state_ == State::Running) return;
+    const ui::RunScope running(*this, {pnlModulos, btFinalizar});
+    state_ = State::Running;
+    const auto idle = qScopeGuard([this] { state_ = State::Idle; });
     ReleaseJob job{moduleCode, QFileInfo(settings::programFilePath()).path(), std::nullopt};
     ReleaseHooks hooks;
     hooks.log = [this](const QString& line) { addLog(line); };
@@ -119,8 +124,6 @@ void TfrmGeradorVersao::processaVersao(const QString& moduleCode) {
     } catch (const Error& error) {
         context_.dialogs.error(error.message());
     }
-    setRunning(false);
-    sistema.clear();
 }
 
 }  // namespace kq::release

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -13,30 +12,31 @@ struct ToolContext;
 
 namespace kq::release {
 
-struct ReleaseModule;
-
 // The version generator: one button per module builds its package, shows the record for review and sends
-// both to the vendor's FTP server, logging each step. One run at a time: the buttons are disabled meanwhile.
+// both to the vendor's FTP server, logging each step. One run at a time: the module buttons and "FINALIZAR
+// TELA" are disabled meanwhile, and the window cannot be closed.
 class TfrmGeradorVersao : public QDialog {
     Q_OBJECT
 
 public:
     TfrmGeradorVersao(kq::ui::ToolContext& context, QWidget* parent = nullptr);
 
-    // Runs the module's steps as its button does.
-    void processaVersao(const QString& moduleCode);
-
-    QPlainTextEdit* mmLog = nullptr;
-    QProgressBar* prgEnvio = nullptr;
-    QList<QPushButton*> moduleButtons;
-    QString sistema;  // the module of the run in progress, upper case
-
 private:
+    enum class State { Idle, Running };
+
+    void buildWidgets();
+    // Runs the module's steps: its button's handler.
+    void processaVersao(const QString& moduleCode);
     void addLog(const QString& line);
     bool confirmCopies(const QStringList& copies);
-    void setRunning(bool running);
 
     kq::ui::ToolContext& context_;
+    State state_ = State::Idle;
+
+    QWidget* pnlModulos = nullptr;  // the grid of module buttons, disabled as one during a run
+    QPlainTextEdit* mmLog = nullptr;
+    QProgressBar* prgEnvio = nullptr;
+    QPushButton* btFinalizar = nullptr;
 };
 
 }  // namespace kq::release

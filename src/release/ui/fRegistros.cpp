@@ -1,8 +1,9 @@
 #include "release/ui/fRegistros.h"
 
-#include "base/Error.h"
 #include "release/VersionRecord.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
+#include "ui/Guarded.h"
 #include "ui/WindowFrame.h"
 
 #include <QPushButton>
@@ -15,10 +16,10 @@ TfrmRegistros::TfrmRegistros(const QString& recordPath, kq::ui::Dialogs& dialogs
     : QDialog(parent), recordPath_(recordPath), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmRegistros"));
     setWindowFlag(Qt::FramelessWindowHint);
-    resize(1071, 740);  // the record's lines fit a 1366x768 screen
+    // As tall as the smallest screen allows: the record scrolls in its field, the button stays in view.
+    resize(QSize(1071, 860).boundedTo(ui::largestWindow()));
     auto* column = new QVBoxLayout(this);
-    rcRegistro = new QTextEdit(this);
-    rcRegistro->setObjectName(QStringLiteral("rcRegistro"));
+    rcRegistro = ui::named(new QTextEdit(this), QStringLiteral("rcRegistro"));
     rcRegistro->setAcceptRichText(false);
     rcRegistro->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont font = rcRegistro->font();
@@ -27,20 +28,16 @@ TfrmRegistros::TfrmRegistros(const QString& recordPath, kq::ui::Dialogs& dialogs
     rcRegistro->setFont(font);
     rcRegistro->setPlainText(readRecord(recordPath).join(QLatin1Char('\n')));
     column->addWidget(rcRegistro);
-    auto* close = new QPushButton(QStringLiteral("FECHAR REGISTRO"), this);
-    close->setObjectName(QStringLiteral("btFechar"));
-    column->addWidget(close);
-    connect(close, &QPushButton::clicked, this, &TfrmRegistros::saveAndClose);
-    kq::ui::centreOver(*this, parent);
+    btFechar = ui::button(QStringLiteral("btFechar"), QStringLiteral("FECHAR REGISTRO"), this);
+    column->addWidget(btFechar);
+    ui::connectGuarded(btFechar, &QPushButton::clicked, this, dialogs_, [this] { btFecharClick(); });
+    ui::centreOver(*this, parent);
 }
 
-void TfrmRegistros::saveAndClose() {
-    try {
-        replaceRecord(recordPath_, rcRegistro->toPlainText().split(QLatin1Char('\n')));
-        accept();
-    } catch (const Error& error) {
-        dialogs_.error(error.message());
-    }
+// A record that cannot be written keeps the viewer open; the guard shows why.
+void TfrmRegistros::btFecharClick() {
+    replaceRecord(recordPath_, rcRegistro->toPlainText().split(QLatin1Char('\n')));
+    accept();
 }
 
 }  // namespace kq::release

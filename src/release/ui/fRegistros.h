@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QPushButton;
 class QTextEdit;
 
 namespace kq::ui {
@@ -17,13 +18,14 @@ class TfrmRegistros : public QDialog {
 public:
     TfrmRegistros(const QString& recordPath, kq::ui::Dialogs& dialogs, QWidget* parent = nullptr);
 
-    QTextEdit* rcRegistro = nullptr;
-
 private:
-    void saveAndClose();
+    void btFecharClick();
 
     QString recordPath_;
     kq::ui::Dialogs& dialogs_;
+
+    QTextEdit* rcRegistro = nullptr;
+    QPushButton* btFechar = nullptr;
 };
 
 }  // namespace kq::release
