@@ -7,6 +7,7 @@
 #include "demo/DemoMigration.h"
 #include "demo/DemoNfceFiles.h"
 #include "demo/DemoProtocol.h"
+#include "demo/DemoRelease.h"
 #include "demo/DemoReturnInvoice.h"
 #include "demo/DemoSheets.h"
 #include "demo/DemoSped.h"
@@ -56,6 +57,8 @@ QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options) 
         writeDemoNfceFiles(xmlFolder, kDemoNfceFiles);
         report << QStringLiteral("Arquivos de NFC-e: %1").arg(xmlFolder);
     }
+
+    report << writeDemoRelease(driveRoot, options.settingsFile, options.ifMissing);
 
     if (!options.settingsFile.isEmpty()) {
         if (QFileInfo::exists(options.settingsFile) && options.ifMissing) {

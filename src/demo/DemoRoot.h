@@ -13,8 +13,9 @@ struct DemoOptions {
 };
 
 // Builds (or completes) a demo data root in `driveRoot`, the folder that stands for drive "C:": the suite's
-// DBF tables, the NFC-e database and, when asked, the settings file. Answers one line for each part, saying
-// whether it was created or kept.
+// DBF tables, the NFC-e database, the version generator's demo module (its record beside the program when a
+// settings file is named) and, when asked, the settings file. Answers one line for each part, saying whether it
+// was created or kept.
 QStringList buildDemoRoot(const QString& driveRoot, const DemoOptions& options);
 
 // Writes the settings that point the program at a demo root: drive "C" mapped to it, the DBF folder

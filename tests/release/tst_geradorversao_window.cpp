@@ -3,6 +3,7 @@
 #include "WindowControls.h"
 #include "base/PathMap.h"
 #include "dbf/FolderConnection.h"
+#include "demo/DemoRelease.h"
 #include "release/ReleaseRun.h"
 #include "release/ReleaseSettings.h"
 #include "release/SevenZip.h"
@@ -48,9 +49,16 @@ class TestGeradorVersaoWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup();
     void moduleButtonRunsTheWholeRelease();
     void viewerKeepsARecordItCannotSave();
+    void demoModuleBuildsItsPackage();
 };
+
+void TestGeradorVersaoWindow::cleanup() {
+    kq::settings::setProgramFilePath({});
+    kq::paths::resetDriveFolders();
+}
 
 void TestGeradorVersaoWindow::moduleButtonRunsTheWholeRelease() {
     if (sevenZipProgram({}).isEmpty()) QSKIP("7zz is not installed");
@@ -145,6 +153,40 @@ void TestGeradorVersaoWindow::viewerKeepsARecordItCannotSave() {
     QCOMPARE(viewer.result(), int(QDialog::Rejected));
     QVERIFY(control<QTextEdit>(viewer, "rcRegistro")->toPlainText().endsWith("Nota da revisão"));
     QCOMPARE(readRecord(record), QStringList{"Source: C:\\KQ\\ESTOQUE\\A.DLL; DestDir: \\ESTOQUE;"});
+}
+
+// The demo's module from the window: its record beside the program, where the demo writes it when the settings
+// file is named. With no FTP server set the package is built and both uploads are reported as failed.
+void TestGeradorVersaoWindow::demoModuleBuildsItsPackage() {
+    if (sevenZipProgram({}).isEmpty()) QSKIP("7zz is not installed");
+    QTemporaryDir root;
+    kq::paths::setDriveFolder(QLatin1Char('C'), root.filePath("c"));
+    kq::settings::setProgramFilePath(root.filePath("prog/zeZuzurivedaz"));
+    kq::demo::writeDemoRelease(root.filePath("c"), kq::settings::programSettingsPath(), false);
+    kq::settings::IniFile ini(kq::settings::programSettingsPath());
+
+    kq::dbf::FolderConnection unused(kq::dbf::FolderConnection::connectionString(root.path()));
+    ScriptedDialogs dialogs;
+    dialogs.answerYes();  // the files copied are fine
+    kq::ui::ToolContext context{unused, unused, unused, ini, dialogs};
+    TfrmGeradorVersao window(context);
+    window.show();
+    QTimer reviewer;
+    reviewer.setInterval(10);
+    QObject::connect(&reviewer, &QTimer::timeout, &window, [&] {
+        if (auto* viewer = qobject_cast<TfrmRegistros*>(QApplication::activeModalWidget())) {
+            reviewer.stop();
+            QTest::mouseClick(viewer->findChild<QPushButton*>("btFechar"), Qt::LeftButton);
+        }
+    });
+    reviewer.start();
+    QTest::mouseClick(window.findChild<QPushButton*>("bt_murva"), Qt::LeftButton);
+
+    QVERIFY2(QFileInfo(root.filePath("c/KQ/ATU/kqMURVA202105121030.zip")).isFile(), qPrintable(dialogs.errors().join('\n')));
+    const QStringList errors = dialogs.errors();
+    QCOMPARE(errors.size(), 2);
+    for (const QString& error : errors) QVERIFY2(error.startsWith(kUploadErrorTitle), qPrintable(error));
+    QCOMPARE(readRecord(root.filePath("prog/MURVA.TXT")).filter("kqMURVA202105121030.zip").size(), 1);
 }
 
 QTEST_MAIN(TestGeradorVersaoWindow)
