@@ -1,5 +1,6 @@
 #include "BemFixture.h"
 #include "KqcliRun.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 using kq::test::KqcliRun;
+using kq::test::writeFile;
 
 // The tax and payroll commands of kqcli: the INSS calculation on a settings file's table, the SPED adjustment's
 // generation, copies and validator, on the demo's EFD ICMS/IPI file and the tax authority's example files.
@@ -24,11 +26,6 @@ class TestKqcliTaxPayroll : public QObject {
         QFile file(path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    void write(const QString& name, const QByteArray& bytes) {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
     QString demoSped() const { return path(QStringLiteral("demo/KQ/SPED/EFD_ICMS_IPI_DEMO.TXT")); }
 
 private Q_SLOTS:
@@ -37,12 +34,12 @@ private Q_SLOTS:
         QVERIFY(root_.isValid());
         // The brackets 0-100 at 7,5 %, 100,01-200 at 9 %, 200,01-300 at 12 %, 300,01-600 at 14 %, with the
         // widths and deductions the window computes for them.
-        write(QStringLiteral("inss.ini"),
-              "[INSS]\r\n01_INICIAL=0\r\n02_INICIAL=100,01\r\n03_INICIAL=200,01\r\n04_INICIAL=300,01\r\n"
-              "01_FINAL=100\r\n02_FINAL=200\r\n03_FINAL=300\r\n04_FINAL=600\r\n"
-              "01_CALC=100\r\n02_CALC=100\r\n03_CALC=100\r\n04_CALC=300\r\n"
-              "01_ALIQ=7,5\r\n02_ALIQ=9\r\n03_ALIQ=12\r\n04_ALIQ=14\r\n"
-              "02_DEDU=1,5\r\n03_DEDU=7,5\r\n04_DEDU=13,5\r\n");
+        QVERIFY(writeFile(path(QStringLiteral("inss.ini")),
+                          "[INSS]\r\n01_INICIAL=0\r\n02_INICIAL=100,01\r\n03_INICIAL=200,01\r\n04_INICIAL=300,01\r\n"
+                          "01_FINAL=100\r\n02_FINAL=200\r\n03_FINAL=300\r\n04_FINAL=600\r\n"
+                          "01_CALC=100\r\n02_CALC=100\r\n03_CALC=100\r\n04_CALC=300\r\n"
+                          "01_ALIQ=7,5\r\n02_ALIQ=9\r\n03_ALIQ=12\r\n04_ALIQ=14\r\n"
+                          "02_DEDU=1,5\r\n03_DEDU=7,5\r\n04_DEDU=13,5\r\n"));
         const KqcliRun demo = kqcli({"demo", path(QStringLiteral("demo")), "--settings", path(QStringLiteral("programa.ini"))});
         QVERIFY2(demo.exitCode == 0, qPrintable(demo.err));
     }
@@ -107,7 +104,7 @@ private Q_SLOTS:
         QByteArray text = read(QStringLiteral("contrib.txt"));
         QVERIFY(!text.isEmpty());
         text.replace("|C990|9|", "|C990|8|");
-        write(QStringLiteral("quebrado.txt"), text);
+        QVERIFY(writeFile(path(QStringLiteral("quebrado.txt")), text));
         const KqcliRun run = kqcli({"sped", "check", path(QStringLiteral("quebrado.txt"))});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.out.contains("registro C990"), qPrintable(run.out));

@@ -1,4 +1,5 @@
 #include "AuthoritySetup.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include "dbf/FolderConnection.h"
 #include "dfe/CertA1.h"
@@ -28,6 +29,7 @@
 
 using kq::test::AuthoritySetup;
 using kq::test::ScriptedDialogs;
+using kq::test::writeFile;
 
 namespace {
 
@@ -36,12 +38,6 @@ const QString kCteKey = QStringLiteral("4326120310245200017257001000000123100000
 const QString kIssuerCnpj = QStringLiteral("12345678000195");
 const QString kTakerCnpj = QStringLiteral("98765432000198");
 const QString kCorrection = QStringLiteral("ENDEREÇO DO DESTINATÁRIO:\nRUA DAS ACÁCIAS,   10");
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QByteArray nfeFile(bool withProtocol) {
     const QByteArray protocol = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>" + kNfeKey.toUtf8() +
@@ -135,9 +131,9 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(programFolder_ + QStringLiteral("/Schemas")));
             QVERIFY(QFile::link(nfe, programFolder_ + QStringLiteral("/Schemas/NFe")));
         }
-        writeFile(dir_.filePath(QStringLiteral("com-protocolo-nfe.xml")), nfeFile(true));
-        writeFile(dir_.filePath(QStringLiteral("sem-protocolo-nfe.xml")), nfeFile(false));
-        writeFile(dir_.filePath(QStringLiteral("frete-cte.xml")), cteFile());
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("com-protocolo-nfe.xml")), nfeFile(true)));
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("sem-protocolo-nfe.xml")), nfeFile(false)));
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("frete-cte.xml")), cteFile()));
         ini_ = std::make_unique<kq::settings::IniFile>(kq::settings::programSettingsPath());
         context_ = std::make_unique<kq::ui::ToolContext>(
             kq::ui::ToolContext{noDatabase_, noDatabase_, noDatabase_, *ini_, dialogs_});
@@ -438,7 +434,7 @@ private Q_SLOTS:
         // RSA PKCS#1 v1.5 is deterministic: the openssl program signs the same bytes alike.
         const QString keyFile = dir_.filePath(QStringLiteral("chave.pem"));
         const QString dataFile = dir_.filePath(QStringLiteral("amostra.txt"));
-        writeFile(dataFile, sample.toLatin1());
+        QVERIFY(writeFile(dataFile, sample.toLatin1()));
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"), {QStringLiteral("pkcs12"), QStringLiteral("-in"), setup_->clientPfx(),
                                                   QStringLiteral("-nocerts"), QStringLiteral("-nodes"), QStringLiteral("-passin"),

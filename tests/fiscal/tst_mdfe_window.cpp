@@ -1,5 +1,6 @@
 #include "AuthoritySetup.h"
 #include "PdfProbe.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include "dbf/FolderConnection.h"
 #include "dfe/MdfeBuilder.h"
@@ -26,6 +27,7 @@
 
 using kq::test::AuthoritySetup;
 using kq::test::ScriptedDialogs;
+using kq::test::writeFile;
 namespace pdf = kq::test::pdf;
 
 namespace {
@@ -49,12 +51,6 @@ QString manifestKey(const QByteArray& xml) {
     const QString key = QString::fromUtf8(reinterpret_cast<const char*>(id)).mid(4);
     xmlFree(id);
     return key;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 // A manifest file for the closing: authorised (mdfeProc with protocol 100) or not.
@@ -357,9 +353,9 @@ private Q_SLOTS:
         const QString folder = dir_.filePath(QStringLiteral("escolhidos"));
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
-        writeFile(folder + QStringLiteral("/autorizado-mdfe.xml"), manifestFile(true));
-        writeFile(folder + QStringLiteral("/sem-protocolo-mdfe.xml"), manifestFile(false));
-        writeFile(folder + QStringLiteral("/nota-nfe.xml"), "<nfeProc><NFe><infNFe Id=\"NFe1\"/></NFe></nfeProc>");
+        QVERIFY(writeFile(folder + QStringLiteral("/autorizado-mdfe.xml"), manifestFile(true)));
+        QVERIFY(writeFile(folder + QStringLiteral("/sem-protocolo-mdfe.xml"), manifestFile(false)));
+        QVERIFY(writeFile(folder + QStringLiteral("/nota-nfe.xml"), "<nfeProc><NFe><infNFe Id=\"NFe1\"/></NFe></nfeProc>"));
         if (file.isEmpty()) dialogs_.cancelPicker(ScriptedDialogs::Kind::OpenFile);
         else dialogs_.answerOpenFile(folder + u'/' + file);
         kq::fiscal::TfrmManMDFE w(*context_);

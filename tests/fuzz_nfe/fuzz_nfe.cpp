@@ -5,8 +5,10 @@
 // - loading and capturing (summary, items, payments, tree) either succeed or throw kq::Error;
 // - no input may take more than a second.
 // A crash (run it in the sanitizer build) leaves the input that caused it in FOLDER/current.xml. Findings
-// are written to FOLDER/finding-N.xml; the exit code is 1 when there is any.
+// are written to FOLDER/finding-N.xml; the exit code is 1 when there is any, 2 when an input cannot be
+// saved there (or a FILE cannot be read).
 #include "NfeFixture.h"
+#include "TestFiles.h"
 #include "base/Error.h"
 #include "dfe/NfeXmlLoader.h"
 #include "dfe/NfeXmlScanner.h"
@@ -122,11 +124,6 @@ QString check(const QByteArray& input) {
     return {};
 }
 
-void save(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(data);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,7 +158,7 @@ int main(int argc, char** argv) {
     qint64 inputs = 0;
     while (run.elapsed() < qint64(seconds) * 1000) {
         const QByteArray input = mutate(seeds[random.bounded(quint32(seeds.size()))], seeds, random);
-        save(current, input);
+        if (!kq::test::writeFile(current, input)) return 2;
         QElapsedTimer clock;
         clock.start();
         QString problem = check(input);
@@ -169,7 +166,7 @@ int main(int argc, char** argv) {
         ++inputs;
         if (problem.isEmpty()) continue;
         const QString path = QDir(out).filePath(QStringLiteral("finding-%1.xml").arg(++findings));
-        save(path, input);
+        if (!kq::test::writeFile(path, input)) return 2;
         std::printf("finding %d: %s (%s)\n", findings, qPrintable(problem), qPrintable(path));
         std::fflush(stdout);
     }

@@ -1,6 +1,7 @@
 #include "FtpTestServer.h"
 #include "ScriptedDialogs.h"
 #include "WindowControls.h"
+#include "TestFiles.h"
 #include "base/PathMap.h"
 #include "dbf/FolderConnection.h"
 #include "demo/DemoRelease.h"
@@ -31,19 +32,7 @@ using kq::test::click;
 using kq::test::control;
 using kq::test::ScriptedDialogs;
 using namespace kq::release;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& time = {}) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    file.write(bytes);
-    file.flush();
-    if (time.isValid()) file.setFileTime(time, QFileDevice::FileModificationTime);
-}
-
-}  // namespace
+using kq::test::writeFile;
 
 class TestGeradorVersaoWindow : public QObject {
     Q_OBJECT
@@ -66,10 +55,10 @@ void TestGeradorVersaoWindow::moduleButtonRunsTheWholeRelease() {
     QTemporaryDir root;
     qputenv("KQ_SECRET_KEY_FILE", QFile::encodeName(root.filePath("chave")));
     kq::paths::setDriveFolder(QLatin1Char('C'), root.filePath("c"));
-    writeFile(root.filePath("c/KQ/ESTOQUE/MURVA.exe"), "programa", QDateTime(QDate(2021, 5, 12), QTime(10, 30)));
-    writeFile(root.filePath("c/KQ/ESTOQUE/NFCE/A.DLL"), "biblioteca");
-    writeFile(root.filePath("prog/MURVA.TXT"),
-              "Source: C:\\KQ\\ESTOQUE\\NFCE\\A.DLL; DestDir: \\ESTOQUE;\r\n\r\n[HISTORICO ARQUIVO VERSAO]\r\n\r\n");
+    QVERIFY(writeFile(root.filePath("c/KQ/ESTOQUE/MURVA.exe"), "programa", QDateTime(QDate(2021, 5, 12), QTime(10, 30))));
+    QVERIFY(writeFile(root.filePath("c/KQ/ESTOQUE/NFCE/A.DLL"), "biblioteca"));
+    QVERIFY(writeFile(root.filePath("prog/MURVA.TXT"),
+                      "Source: C:\\KQ\\ESTOQUE\\NFCE\\A.DLL; DestDir: \\ESTOQUE;\r\n\r\n[HISTORICO ARQUIVO VERSAO]\r\n\r\n"));
     kq::settings::setProgramFilePath(root.filePath("prog/KQFerramentas"));
     QDir().mkpath(root.filePath("ftp/public_html/sistemas/automatica"));
     kq::test::FtpTestServer server(root.filePath("ftp"), "publicador", "senha-do-teste");
@@ -138,7 +127,7 @@ void TestGeradorVersaoWindow::moduleButtonRunsTheWholeRelease() {
 void TestGeradorVersaoWindow::viewerKeepsARecordItCannotSave() {
     QTemporaryDir root;
     const QString record = root.filePath("MURVA.TXT");
-    writeFile(record, "Source: C:\\KQ\\ESTOQUE\\A.DLL; DestDir: \\ESTOQUE;\r\n");
+    QVERIFY(writeFile(record, "Source: C:\\KQ\\ESTOQUE\\A.DLL; DestDir: \\ESTOQUE;\r\n"));
     QVERIFY(QDir(root.path()).mkdir(QFileInfo(newRecordPath(record)).fileName()));
     ScriptedDialogs dialogs;
     TfrmRegistros viewer(record, dialogs);

@@ -1,5 +1,6 @@
 #include "FtpTestServer.h"
 #include "KqcliRun.h"
+#include "TestFiles.h"
 #include "base/Error.h"
 #include "base/PathMap.h"
 #include "release/FtpUploader.h"
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 using namespace kq::release;
+using kq::test::writeFile;
 
 namespace {
 
@@ -23,15 +25,6 @@ const QString kUser = QStringLiteral("publicador");
 const QString kPassword = QStringLiteral("s3nha-do-teste");
 const QDateTime kMainTime(QDate(2021, 5, 12), QTime(10, 30));
 const QString kPackage = QStringLiteral("kqMURVA202105121030");
-
-void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& time = {}) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    QVERIFY(file.flush());
-    if (time.isValid()) QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
-}
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -84,9 +77,9 @@ private:
 void TestReleaseRun::init() {
     root_ = std::make_unique<QTemporaryDir>();
     kq::paths::setDriveFolder(QLatin1Char('C'), drive());
-    writeFile(drive() + "/KQ/ESTOQUE/MURVA.exe", "programa", kMainTime);
-    writeFile(drive() + "/KQ/ESTOQUE/NFCE/A.DLL", "biblioteca A", QDateTime(QDate(2020, 1, 2), QTime(3, 4, 6)));
-    writeFile(drive() + "/KQ/Comum/Leia-me.txt", "leia", QDateTime(QDate(2019, 7, 8), QTime(9, 10, 12)));
+    QVERIFY(writeFile(drive() + "/KQ/ESTOQUE/MURVA.exe", "programa", kMainTime));
+    QVERIFY(writeFile(drive() + "/KQ/ESTOQUE/NFCE/A.DLL", "biblioteca A", QDateTime(QDate(2020, 1, 2), QTime(3, 4, 6))));
+    QVERIFY(writeFile(drive() + "/KQ/Comum/Leia-me.txt", "leia", QDateTime(QDate(2019, 7, 8), QTime(9, 10, 12))));
     QDir().mkpath(serverFolder());
     QDir().mkpath(programFolder());
     log_.clear();
@@ -109,7 +102,7 @@ void TestReleaseRun::writeRecord(const QStringList& pending) {
     const QStringList rest{"", "Notas da versão", "[HISTORICO ARQUIVO VERSAO]", "kqMURVA202001010000.zip", "", "fim"};
     QByteArray bytes;
     for (const QString& line : pending + rest) bytes += line.toLatin1() + "\r\n";
-    writeFile(programFolder() + "/MURVA.TXT", bytes);
+    QVERIFY(writeFile(programFolder() + "/MURVA.TXT", bytes));
 }
 
 void TestReleaseRun::wholeRunBuildsAndUploads() {
@@ -252,7 +245,7 @@ void TestReleaseRun::missingRecordOrMainProgram() {
     } catch (const kq::Error& error) {
         QCOMPARE(error.message(), QString("MURVA.TXT - ARQUIVOS PENDENTE PARA GERAÇÃO DA VERSÃO"));
     }
-    writeFile(programFolder() + "/RHX.TXT", "\r\n");
+    QVERIFY(writeFile(programFolder() + "/RHX.TXT", "\r\n"));
     try {
         runRelease({"rhx", programFolder(), std::nullopt}, hooks_);
         QFAIL("no main program");
@@ -267,7 +260,7 @@ void TestReleaseRun::kqcliBuildsAndUploads() {
     requireTools();
     if (kq::test::kqcliPath().isEmpty()) QSKIP("kqcli is not built");
     writeRecord({"Source: C:\\KQ\\ESTOQUE\\NFCE\\A.DLL; DestDir: \\;"});
-    writeFile(root_->filePath("kq.ini"), "[Unidades]\r\nC=" + drive().toUtf8() + "\r\n");
+    QVERIFY(writeFile(root_->filePath("kq.ini"), "[Unidades]\r\nC=" + drive().toUtf8() + "\r\n"));
     kq::test::FtpTestServer server(root_->filePath("ftp"), kUser, kPassword);
     QVERIFY(server.started());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

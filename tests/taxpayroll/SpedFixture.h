@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestFiles.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -7,7 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-// Small EFD ICMS/IPI sources written in a temporary folder, and the lines of a generated file.
+// Small EFD ICMS/IPI sources written in a temporary folder (writeFile of TestFiles.h), and the lines of a
+// generated file.
 namespace kq::test {
 
 struct IcmsDocument {
@@ -64,11 +67,6 @@ inline QByteArray icmsSource(const QList<IcmsDocument>& documents) {
     QByteArray text = icmsBlockZero() + "|C001|0|\r\n";
     for (const IcmsDocument& d : documents) text += icmsDocument(d);
     return text + "|C990|0|\r\n|9001|0|\r\n|9990|0|\r\n|9999|0|\r\n";
-}
-
-inline void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 
 inline QList<QByteArray> linesOf(const QString& path) {

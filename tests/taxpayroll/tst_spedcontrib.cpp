@@ -16,7 +16,7 @@ class TestSpedContrib : public QObject {
     QTemporaryDir dir_;
 
     ContribRequest request(const QByteArray& source) {
-        writeFile(dir_.filePath("icms.txt"), source);
+        if (!writeFile(dir_.filePath("icms.txt"), source)) qFatal("the source file cannot be written");
         ContribRequest r;
         r.sourcePath = dir_.filePath("icms.txt");
         r.outputPath = dir_.filePath("contrib.txt");

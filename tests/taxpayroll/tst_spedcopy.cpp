@@ -72,7 +72,7 @@ private Q_SLOTS:
         IcmsDocument emptyBase;
         emptyBase.icmsBase.clear();
         const QByteArray source = icmsSource({IcmsDocument{}, emptyBase}).replace("\r\n", "\n");
-        writeFile(dir_.filePath("in.txt"), source);
+        QVERIFY(writeFile(dir_.filePath("in.txt"), source));
         const QString target = dir_.filePath("new folder/SPEED.TXT");
         zeroIcmsBase(dir_.filePath("in.txt"), target);
         const QList<QByteArray> lines = linesOf(target);
@@ -94,7 +94,7 @@ private Q_SLOTS:
     }
 
     void dropC195WithChildren() {
-        writeFile(dir_.filePath("c195.txt"), kWithC195);
+        QVERIFY(writeFile(dir_.filePath("c195.txt"), kWithC195));
         QCOMPARE(block9Mismatches(dir_.filePath("c195.txt")), QStringList());
         const QString target = dir_.filePath("out/c195.txt");
         QCOMPARE(dropC195(dir_.filePath("c195.txt"), target), 5);

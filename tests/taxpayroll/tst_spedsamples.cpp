@@ -44,7 +44,7 @@ private Q_SLOTS:
         ContribRequest request;
         request.sourcePath = dir_.filePath("source.txt");
         request.outputPath = dir_.filePath("contrib.txt");
-        kq::test::writeFile(request.sourcePath, source);
+        QVERIFY(kq::test::writeFile(request.sourcePath, source));
         request.periodStart = QDate(2022, 7, 1);
         request.periodEnd = QDate(2022, 7, 31);
         request.today = QDate(2022, 8, 5);

@@ -1,6 +1,7 @@
 #include "FbTestDatabase.h"
 #include "NfeFixture.h"
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 #include "WindowControls.h"
 
 #include "demo/DemoFirebird.h"
@@ -10,8 +11,6 @@
 #include "xml/fImpXmlNFe_NFCE.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -28,13 +27,7 @@ namespace {
 
 using kq::test::click;
 using kq::test::control;
-
-void put(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
+using kq::test::writeFile;
 
 NfeFixture numbered(int number) {
     NfeFixture fixture;
@@ -111,11 +104,11 @@ private Q_SLOTS:
     // at the count and the window was kept painted after each file; each document's tree opens whole.
     void importsTheFolder() {
         QTemporaryDir folder;
-        put(folder.filePath("a.xml"), numbered(501).xml());
-        put(folder.filePath("B.XML"), numbered(502).xml());
-        put(folder.filePath("c.Xml"), numbered(503).xml());
-        put(folder.filePath("notes.txt"), numbered(504).xml());
-        put(folder.filePath("SUB/d.xml"), numbered(505).xml());
+        QVERIFY(writeFile(folder.filePath("a.xml"), numbered(501).xml()));
+        QVERIFY(writeFile(folder.filePath("B.XML"), numbered(502).xml()));
+        QVERIFY(writeFile(folder.filePath("c.Xml"), numbered(503).xml()));
+        QVERIFY(writeFile(folder.filePath("notes.txt"), numbered(504).xml()));
+        QVERIFY(writeFile(folder.filePath("SUB/d.xml"), numbered(505).xml()));
         const qint64 before = headers();
         TfrmImpXmlNFe_NFCE w(*context_);
         w.show();
@@ -171,7 +164,7 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(QString, message);
         QTemporaryDir folder;
-        if (!entry.isEmpty()) put(folder.filePath(entry), NfeFixture{}.xml());
+        if (!entry.isEmpty()) QVERIFY(writeFile(folder.filePath(entry), NfeFixture{}.xml()));
         const qint64 before = headers();
         TfrmImpXmlNFe_NFCE w(*context_);
         w.show();
@@ -187,8 +180,8 @@ private Q_SLOTS:
     // An unreadable file is named by the reader's message and passed over; the run goes on.
     void invalidFileIsSkipped() {
         QTemporaryDir folder;
-        put(folder.filePath("a.xml"), "<html>not a fiscal document</html>");
-        put(folder.filePath("b.xml"), numbered(601).xml());
+        QVERIFY(writeFile(folder.filePath("a.xml"), "<html>not a fiscal document</html>"));
+        QVERIFY(writeFile(folder.filePath("b.xml"), numbered(601).xml()));
         const qint64 before = headers();
         TfrmImpXmlNFe_NFCE w(*context_);
         w.show();
@@ -205,11 +198,11 @@ private Q_SLOTS:
     // before it stays, nothing of the failing one is written, and the window can run again.
     void databaseErrorEndsTheRun() {
         QTemporaryDir folder;
-        put(folder.filePath("a.xml"), numbered(701).xml());
+        QVERIFY(writeFile(folder.filePath("a.xml"), numbered(701).xml()));
         NfeFixture tooLarge = numbered(702);
         tooLarge.items[0].quantity = QStringLiteral("5000.0000");  // refused by the CHECK added at the start
-        put(folder.filePath("b.xml"), tooLarge.xml());
-        put(folder.filePath("c.xml"), numbered(703).xml());
+        QVERIFY(writeFile(folder.filePath("b.xml"), tooLarge.xml()));
+        QVERIFY(writeFile(folder.filePath("c.xml"), numbered(703).xml()));
         const qint64 before = headers();
         TfrmImpXmlNFe_NFCE w(*context_);
         w.show();

@@ -4,6 +4,7 @@
 #include "FbTestDatabase.h"
 #include "NfeFixture.h"
 #include "RowsText.h"
+#include "TestFiles.h"
 
 #include "base/Error.h"
 #include "demo/DemoFirebird.h"
@@ -12,23 +13,13 @@
 #include "xml/NfeReader.h"
 #include "xml/XmlImportRun.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace kq::xml;
 using kq::sql::Params;
 using kq::test::NfeFixture;
-
-namespace {
-
-void put(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
-
-}  // namespace
+using kq::test::writeFile;
 
 class TestNfceDocuments : public QObject {
     Q_OBJECT
@@ -43,7 +34,7 @@ class TestNfceDocuments : public QObject {
     // Reads the fixture and writes it; answers the header's CODIGO.
     std::int64_t import(const NfeFixture& fixture) {
         const QString path = dir_.filePath(QStringLiteral("NFCE%1.XML").arg(++files_));
-        put(path, fixture.xml());
+        if (!writeFile(path, fixture.xml())) qFatal("the document cannot be written");
         NfeReader reader;
         if (!reader.pLeituraXML(path)) qFatal("%s", qPrintable(reader.lastError()));
         NfceDocumentWriter writer(*db_, QStringLiteral("C:\\NFCE\\"), {});
@@ -98,7 +89,7 @@ private Q_SLOTS:
         const qint64 items = count(QStringLiteral("NFCE_ITENS"));
         const qint64 payments = count(QStringLiteral("NFCE_PGTO"));
         const QString path = dir_.filePath(QStringLiteral("TOO_BIG.XML"));
-        put(path, NfeFixture{}.xml().replace(from.toUtf8(), to.toUtf8()));
+        QVERIFY(writeFile(path, NfeFixture{}.xml().replace(from.toUtf8(), to.toUtf8())));
         NfeReader reader;
         QVERIFY2(reader.pLeituraXML(path), qPrintable(reader.lastError()));
         NfceDocumentWriter writer(*db_, QStringLiteral("C:\\NFCE\\"), {});
@@ -117,7 +108,7 @@ private Q_SLOTS:
     // Each document of a TXT file is a header with its own items and payments.
     void txtFileWithTwoDocumentsGivesTwoHeaders() {
         QTemporaryDir folder;
-        put(folder.filePath(QStringLiteral("NOTAS.XML")), kq::test::txtFile(kq::test::kTwoTxtDocuments));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("NOTAS.XML")), kq::test::txtFile(kq::test::kTwoTxtDocuments)));
         NfeReader reader;
         QList<std::int64_t> written;
         ImportRunHooks hooks;
@@ -155,9 +146,9 @@ private Q_SLOTS:
         cancelled.key = QStringLiteral("35240112345678000195650010000043211123456780");
         NfeFixture other;
         other.number = QStringLiteral("4322");
-        put(folder.filePath(QStringLiteral("A.XML")), cancelled.xml());
-        put(folder.filePath(QStringLiteral("B.XML")), other.xml());
-        put(folder.filePath(eventFile), kq::test::eventXml(cancelled.key, QStringLiteral("110111"), status));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("A.XML")), cancelled.xml()));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("B.XML")), other.xml()));
+        QVERIFY(writeFile(folder.filePath(eventFile), kq::test::eventXml(cancelled.key, QStringLiteral("110111"), status)));
         NfeReader reader;
         QStringList messages;
         QList<std::int64_t> written;
@@ -176,7 +167,7 @@ private Q_SLOTS:
     void cancellationLeavesEarlierRunsAlone() {
         const std::int64_t earlier = import(NfeFixture{});
         QTemporaryDir folder;
-        put(folder.filePath(QStringLiteral("CANC.XML")), kq::test::eventXml(NfeFixture{}.key));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("CANC.XML")), kq::test::eventXml(NfeFixture{}.key)));
         NfeReader reader;
         QCOMPARE(importXmlFolder(*db_, reader, folder.path(), QStringLiteral("C:\\NFCE\\"), {}), 0);
         QCOMPARE(rows(QStringLiteral("SELECT STATUS_NF FROM NFCE_CAPA WHERE CODIGO = :C"), key(earlier)), QStringList{"AUTORIZADA"});
@@ -184,8 +175,8 @@ private Q_SLOTS:
 
     void invalidFileMessageNamesTheFile() {
         QTemporaryDir folder;
-        put(folder.filePath(QStringLiteral("RUIM.XML")), "not an NF-e");
-        put(folder.filePath(QStringLiteral("TAMBEM RUIM.XML")), "<evento/>");
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("RUIM.XML")), "not an NF-e"));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("TAMBEM RUIM.XML")), "<evento/>"));
         NfeReader reader;
         QStringList messages;
         ImportRunHooks hooks;

@@ -1,6 +1,7 @@
 #include "FbTestDatabase.h"
 #include "NfeFixture.h"
 #include "RowsText.h"
+#include "TestFiles.h"
 #include "base/Error.h"
 #include "base/FileListing.h"
 #include "xml/NfceDocumentWriter.h"
@@ -22,6 +23,7 @@ using namespace kq::xml;
 using kq::sql::Params;
 using kq::sql::Row;
 using kq::test::NfeFixture;
+using kq::test::writeFile;
 
 namespace {
 
@@ -117,12 +119,6 @@ class TestNfceImport : public QObject {
         return run;
     }
 
-    static void writeFile(const QString& path, const QByteArray& content) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-        file.write(content);
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         kq::test::usePrivateFirebirdLock();
@@ -157,7 +153,7 @@ private Q_SLOTS:
         if (!folder.trimmed().isEmpty()) {
             typed = root.filePath(folder);
             if (folder != u"nao-existe") QVERIFY(QDir().mkpath(typed));
-            for (const QString& name : files) writeFile(root.filePath(folder + u'/' + name), NfeFixture{}.xml());
+            for (const QString& name : files) QVERIFY(writeFile(root.filePath(folder + u'/' + name), NfeFixture{}.xml()));
         }
         NfeReader reader;
         ImportRunHooks hooks;
@@ -180,8 +176,8 @@ private Q_SLOTS:
         const RunDatabase run = runDatabase();
         kq::firebird::FbConnection closed(run.settings);
         QTemporaryDir folder;
-        writeFile(folder.filePath("a.xml"), "not an NF-e");
-        writeFile(folder.filePath("b.xml"), NfeFixture{}.xml());
+        QVERIFY(writeFile(folder.filePath("a.xml"), "not an NF-e"));
+        QVERIFY(writeFile(folder.filePath("b.xml"), NfeFixture{}.xml()));
         NfeReader reader;
         ImportRunHooks hooks;
         hooks.message = [this](const QString& text) { messages_ << text; };
@@ -199,7 +195,7 @@ private Q_SLOTS:
     // document (which would block an open for ever) and a name that is not valid UTF-8.
     void skippedFilesAreNamed() {
         QTemporaryDir folder;
-        writeFile(folder.filePath("b.xml"), NfeFixture{}.xml());
+        QVERIFY(writeFile(folder.filePath("b.xml"), NfeFixture{}.xml()));
         QVERIFY(::mkfifo(QFile::encodeName(folder.filePath("a.xml")).constData(), 0600) == 0);
         const QByteArray latin1Name = QFile::encodeName(folder.path()) + "/nota\xe9.xml";
         const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -228,7 +224,7 @@ private Q_SLOTS:
         const RunDatabase run = runDatabase();
         const auto observer = kq::test::FbTestDatabases::open(run.settings);
         QTemporaryDir folder;
-        for (const char* name : {"a.xml", "b.xml", "c.xml"}) writeFile(folder.filePath(name), NfeFixture{}.xml());
+        for (const char* name : {"a.xml", "b.xml", "c.xml"}) QVERIFY(writeFile(folder.filePath(name), NfeFixture{}.xml()));
         NfeReader reader;
         ImportRunHooks hooks;
         QList<qint64> visible;
@@ -267,7 +263,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, stored);
         QTemporaryDir folder;
-        writeFile(folder.filePath(name), NfeFixture{}.xml());
+        QVERIFY(writeFile(folder.filePath(name), NfeFixture{}.xml()));
         NfeReader reader;
         ImportRunHooks hooks;
         std::int64_t codigo = 0;
@@ -465,19 +461,13 @@ private Q_SLOTS:
     // skipped after its message.
     void folderRun() {
         QTemporaryDir folder;
-        const auto put = [](const QString& path, const QByteArray& content) {
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-            file.write(content);
-        };
         NfeFixture second;
         second.number = "77";
-        put(folder.filePath("b.XML"), second.xml());
-        put(folder.filePath("a.xml"), NfeFixture{}.xml());
-        put(folder.filePath("c.XML"), "not an NF-e");
-        put(folder.filePath("notes.txt"), NfeFixture{}.xml());
-        put(folder.filePath("SUB/d.XML"), NfeFixture{}.xml());
+        QVERIFY(writeFile(folder.filePath("b.XML"), second.xml()));
+        QVERIFY(writeFile(folder.filePath("a.xml"), NfeFixture{}.xml()));
+        QVERIFY(writeFile(folder.filePath("c.XML"), "not an NF-e"));
+        QVERIFY(writeFile(folder.filePath("notes.txt"), NfeFixture{}.xml()));
+        QVERIFY(writeFile(folder.filePath("SUB/d.XML"), NfeFixture{}.xml()));
         const qint64 before = count(*db_, "NFCE_CAPA");
         NfeReader reader;
         QStringList written;
@@ -499,16 +489,11 @@ private Q_SLOTS:
     // one commit group), nothing of it is kept, the run goes no further and leaves no transaction open.
     void folderRunStopsAtAFailingDocument() {
         QTemporaryDir folder;
-        const auto put = [&](const QString& name, const QByteArray& content) {
-            QFile file(folder.filePath(name));
-            if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(name));
-            file.write(content);
-        };
         NfeFixture failing;
         failing.items = {kq::test::FixtureItem{}, kq::test::FixtureItem{}};
-        put("a.xml", NfeFixture{}.xml());
-        put("b.xml", failing.xml().replace("<det nItem=\"2\">", "<det nItem=\"999\">"));
-        put("c.xml", NfeFixture{}.xml());
+        QVERIFY(writeFile(folder.filePath("a.xml"), NfeFixture{}.xml()));
+        QVERIFY(writeFile(folder.filePath("b.xml"), failing.xml().replace("<det nItem=\"2\">", "<det nItem=\"999\">")));
+        QVERIFY(writeFile(folder.filePath("c.xml"), NfeFixture{}.xml()));
         const qint64 headers = count(*db_, "NFCE_CAPA");
         const qint64 items = count(*db_, "NFCE_ITENS");
         const qint64 payments = count(*db_, "NFCE_PGTO");

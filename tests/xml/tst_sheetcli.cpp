@@ -1,25 +1,16 @@
 // kqcli sheet as a process: the grid as CSV, the imports into a DBF folder one line a row, refusals.
 #include "KqcliRun.h"
+#include "TestFiles.h"
 
 #include "demo/DemoStockLayouts.h"
 #include "demo/DemoTableWriter.h"
 
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 using kq::test::KqcliRun;
-
-namespace {
-
-void put(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
-
-}  // namespace
+using kq::test::writeFile;
 
 class TestSheetCli : public QObject {
     Q_OBJECT
@@ -37,7 +28,7 @@ private Q_SLOTS:
 
     // The window's cell texts, quoted where CSV needs it.
     void showPrintsTheGrid() {
-        put(dir_.filePath(QStringLiteral("grid.csv")), "A;B;C\n\"vírgula, aspas \"\"x\"\"\";2,5;\n;;fim\n");
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("grid.csv")), "A;B;C\n\"vírgula, aspas \"\"x\"\"\";2,5;\n;;fim\n"));
         const KqcliRun r = run({QStringLiteral("sheet"), QStringLiteral("show"), QStringLiteral("grid.csv")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral("A,B,C\n\"vírgula, aspas \"\"x\"\"\",\"2,5\",\n,,fim\n"));
@@ -53,7 +44,7 @@ private Q_SLOTS:
     void refusals() {
         QFETCH(QStringList, args);
         QFETCH(QString, words);
-        put(dir_.filePath(QStringLiteral("texto.xls")), "texto");
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("texto.xls")), "texto"));
         const KqcliRun r = run(args);
         QVERIFY(r.exitCode != 0);
         QVERIFY2(r.err.contains(words), qPrintable(r.err));
@@ -62,10 +53,11 @@ private Q_SLOTS:
 
     // One line a row written or refused; exit 3 when a row was refused, 1 when the saving stopped.
     void costsOneLineARow() {
-        put(dir_.filePath(QStringLiteral("custos.csv")), "FORN;DATA;NOTA;PROD;QTDE;F;G;FRETE;DESP;UNIT;TOTAL;MEDIO;CUSTO\n"
-                                                          "1;05/03/2024;10;123;2;;;;;1;2;1;1\n"
-                                                          "x;05/03/2024;11;9;1;;;;;1;1;1;1\n"
-                                                          "2;06/03/2024;12;9;1;;;;;1;1;1;1\n");
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("custos.csv")),
+                          "FORN;DATA;NOTA;PROD;QTDE;F;G;FRETE;DESP;UNIT;TOTAL;MEDIO;CUSTO\n"
+                          "1;05/03/2024;10;123;2;;;;;1;2;1;1\n"
+                          "x;05/03/2024;11;9;1;;;;;1;1;1;1\n"
+                          "2;06/03/2024;12;9;1;;;;;1;1;1;1\n"));
         KqcliRun r = run({QStringLiteral("sheet"), QStringLiteral("costs"), QStringLiteral("--dbf"), QStringLiteral("."),
                           QStringLiteral("custos.csv")});
         QCOMPARE(r.exitCode, 3);
@@ -75,14 +67,14 @@ private Q_SLOTS:
         QVERIFY2(lines[1].startsWith(QStringLiteral("linha 3: recusada: Erro: ")), qPrintable(lines[1]));
         QVERIFY2(lines[2].contains(QStringLiteral("V_OPER=2")), qPrintable(lines[2]));
 
-        put(dir_.filePath(QStringLiteral("datas.csv")), "FORN;DATA\n3;32/01/2024;1;1;1;;;;;1;1;1;1\n");
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("datas.csv")), "FORN;DATA\n3;32/01/2024;1;1;1;;;;;1;1;1;1\n"));
         r = run({QStringLiteral("sheet"), QStringLiteral("costs"), QStringLiteral("--dbf"), QStringLiteral("."), QStringLiteral("datas.csv")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("não é uma data válida")), qPrintable(r.err));
     }
 
     void countries() {
-        put(dir_.filePath(QStringLiteral("paises.csv")), "CODIGO;NOME\n1058;BRASIL\n9999;\n");
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("paises.csv")), "CODIGO;NOME\n1058;BRASIL\n9999;\n"));
         const KqcliRun r = run({QStringLiteral("sheet"), QStringLiteral("countries"), QStringLiteral("--dbf"), QStringLiteral("."),
                                 QStringLiteral("paises.csv")});
         QCOMPARE(r.exitCode, 0);

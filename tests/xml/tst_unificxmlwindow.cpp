@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 #include "WindowControls.h"
 
 #include "settings/IniFile.h"
@@ -8,7 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,13 +25,7 @@ namespace {
 
 using kq::test::click;
 using kq::test::control;
-
-void put(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
+using kq::test::writeFile;
 
 // The window uses no database: a connection that is never opened stands in for the three.
 class UnusedConnection : public kq::sql::Connection {
@@ -101,10 +96,10 @@ private Q_SLOTS:
     // the renamed one and the folder left out are said in the closing message and in the result field.
     void gathersTheTree() {
         QTemporaryDir tree;
-        put(tree.filePath("A/1.xml"), "one");
-        put(tree.filePath("A/jan/2.XML"), "two");
-        put(tree.filePath("A/fev/1.xml"), "three");
-        put(tree.filePath("A/.lixo/4.xml"), "four");
+        QVERIFY(writeFile(tree.filePath("A/1.xml"), "one"));
+        QVERIFY(writeFile(tree.filePath("A/jan/2.XML"), "two"));
+        QVERIFY(writeFile(tree.filePath("A/fev/1.xml"), "three"));
+        QVERIFY(writeFile(tree.filePath("A/.lixo/4.xml"), "four"));
         QDir().mkpath(tree.filePath("D"));
         TfrmUnificXml w(*context_);
         w.show();
@@ -131,7 +126,7 @@ private Q_SLOTS:
     // A copy that fails turns the closing message into a warning naming the file.
     void failingCopyIsAWarning() {
         QTemporaryDir tree;
-        put(tree.filePath("A/1.xml"), "one");
+        QVERIFY(writeFile(tree.filePath("A/1.xml"), "one"));
         QDir().mkpath(tree.filePath("D/1.xml"));
         TfrmUnificXml w(*context_);
         w.show();
@@ -146,7 +141,7 @@ private Q_SLOTS:
     // A destination that does not exist is said in the error box and nothing is copied; the window stays usable.
     void missingDestination() {
         QTemporaryDir tree;
-        put(tree.filePath("A/1.xml"), "one");
+        QVERIFY(writeFile(tree.filePath("A/1.xml"), "one"));
         TfrmUnificXml w(*context_);
         w.show();
         run(w, tree.filePath("A"), tree.filePath("D"));

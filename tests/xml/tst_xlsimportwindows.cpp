@@ -1,6 +1,7 @@
 // The two spreadsheet import windows on real DBF tables: a sheet loaded into the grid and saved, a refused
 // file that leaves the grid empty, the windows' messages.
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 #include "WindowControls.h"
 
 #include "dbf/FolderConnection.h"
@@ -21,14 +22,9 @@
 using kq::test::click;
 using kq::test::control;
 using kq::test::ScriptedDialogs;
+using kq::test::writeFile;
 
 namespace {
-
-void put(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
 
 QString cell(QWidget& window, int row, int column) {
     const QAbstractItemModel* model = control<QTableView>(window, "StringGrid1")->model();
@@ -80,10 +76,10 @@ private Q_SLOTS:
     // A cost sheet reaching column P shows 16 grid columns; N to P are not saved; the closing message.
     void costSheetLoadedAndSaved() {
         const QString sheet = dir_->filePath(QStringLiteral("custos.csv"));
-        put(sheet, "FORN;DATA;NOTA;PROD;QTDE;F;G;FRETE;DESP;UNIT;TOTAL;MEDIO;CUSTO;N;O;P\n"
-                   "1;05/03/2024;10;123;2;;;;1.234;2,346;4,69;2,34;2,35;;;extra\n"
-                   ";;sem fornecedor\n"
-                   "x;05/03/2024;11;9;1;;;;;1;1;1;1\n");
+        QVERIFY(writeFile(sheet, "FORN;DATA;NOTA;PROD;QTDE;F;G;FRETE;DESP;UNIT;TOTAL;MEDIO;CUSTO;N;O;P\n"
+                                 "1;05/03/2024;10;123;2;;;;1.234;2,346;4,69;2,34;2,35;;;extra\n"
+                                 ";;sem fornecedor\n"
+                                 "x;05/03/2024;11;9;1;;;;;1;1;1;1\n"));
         kq::xml::TfrmXlsPlnCusto w(*context_);
         w.show();
         dialogs_->answerOpenFile(sheet);
@@ -101,9 +97,9 @@ private Q_SLOTS:
     // A refused file: its message names it, the grid of the sheet read before is gone and nothing is saved.
     void refusedFileSavesNothing() {
         const QString good = dir_->filePath(QStringLiteral("paises.csv"));
-        put(good, "CODIGO;NOME\n1058;BRASIL\n");
+        QVERIFY(writeFile(good, "CODIGO;NOME\n1058;BRASIL\n"));
         const QString bad = dir_->filePath(QStringLiteral("paises.xlsx"));
-        put(bad, "não é planilha");
+        QVERIFY(writeFile(bad, "não é planilha"));
         kq::xml::TfrmXlsPaise w(*context_);
         w.show();
         dialogs_->answerOpenFile(good).answerOpenFile(bad);
@@ -120,7 +116,7 @@ private Q_SLOTS:
 
     void countriesSaved() {
         const QString sheet = dir_->filePath(QStringLiteral("paises.csv"));
-        put(sheet, "CODIGO;NOME\n1058;BRASIL\n9999;\n0639;ARGENTINA\n");
+        QVERIFY(writeFile(sheet, "CODIGO;NOME\n1058;BRASIL\n9999;\n0639;ARGENTINA\n"));
         kq::xml::TfrmXlsPaise w(*context_);
         w.show();
         dialogs_->answerOpenFile(sheet);
@@ -134,7 +130,7 @@ private Q_SLOTS:
     void countriesWithoutTheirTable() {
         QFile::remove(dir_->filePath(QStringLiteral("PAISES.dbf")));
         const QString sheet = dir_->filePath(QStringLiteral("paises.csv"));
-        put(sheet, "CODIGO;NOME\n1058;BRASIL\n0639;ARGENTINA\n");
+        QVERIFY(writeFile(sheet, "CODIGO;NOME\n1058;BRASIL\n0639;ARGENTINA\n"));
         kq::xml::TfrmXlsPaise w(*context_);
         w.show();
         dialogs_->answerOpenFile(sheet);
@@ -145,7 +141,7 @@ private Q_SLOTS:
 
     void cancelledPickerKeepsTheGrid() {
         const QString sheet = dir_->filePath(QStringLiteral("paises.csv"));
-        put(sheet, "CODIGO;NOME\n1058;BRASIL\n");
+        QVERIFY(writeFile(sheet, "CODIGO;NOME\n1058;BRASIL\n"));
         kq::xml::TfrmXlsPaise w(*context_);
         w.show();
         dialogs_->answerOpenFile(sheet).cancelPicker(ScriptedDialogs::Kind::OpenFile);

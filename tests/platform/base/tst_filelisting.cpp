@@ -1,22 +1,13 @@
+#include "TestFiles.h"
 #include "base/FileListing.h"
 #include "base/PathMap.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace kq::files;
-
-namespace {
-
-bool touch(const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly);
-}
-
-}  // namespace
+using kq::test::writeFile;
 
 class TestFileListing : public QObject {
     Q_OBJECT
@@ -29,7 +20,7 @@ private Q_SLOTS:
         for (const char* name : {"XML/a.xml", "XML/B.XML", "XML/c.txt", "XML/.oculto.xml", "XML/noext", "XML/sub/d.xml",
                                  "A/1.xml", "A/B/2.XML", "A/C/1.xml", "A/B/D/4.xml", "A/x.txt", "A/.h.xml",
                                  "A/.oculta/3.xml", "A/R/5.xml"}) {
-            QVERIFY(touch(root_.filePath(QString::fromLatin1(name))));
+            QVERIFY(writeFile(root_.filePath(QString::fromLatin1(name)), {}));
         }
         QVERIFY(QFile::setPermissions(root_.filePath(QStringLiteral("A/R")),
                                       QFileDevice::ReadOwner | QFileDevice::ExeOwner));

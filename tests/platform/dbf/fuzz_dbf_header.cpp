@@ -2,6 +2,7 @@
 // file layer and the SQL engine. A damaged file must end in kq::Error; anything else - another exception, a
 // crash, a sanitizer report - is a finding. The case that was running stays in WORK/case.
 //   fuzz_dbf_header WORK [SECONDS] [SEED]
+#include "TestFiles.h"
 #include "base/Error.h"
 #include "dbf/DbfLayout.h"
 #include "dbf/DbfTable.h"
@@ -34,9 +35,7 @@ QByteArray readAll(const QString& path) {
 }
 
 void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw Error(QStringLiteral("cannot write %1").arg(path));
+    if (!kq::test::writeFile(path, bytes)) throw Error(QStringLiteral("cannot write %1").arg(path));
 }
 
 Seed makeSeed(const QString& folder, TableFormat format, const QList<FieldSpec>& fields, const QList<QList<sql::Value>>& rows) {

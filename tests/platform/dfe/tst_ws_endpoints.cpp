@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include "base/Error.h"
 #include "dfe/EndpointTable.h"
@@ -7,14 +8,9 @@
 #include <QtTest>
 
 using namespace kq::dfe;
+using kq::test::writeFile;
 
 namespace {
-void writeTable(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
 const QByteArray kSmallTable =
     "revision;%1\n"
     "state;SP;35;SP;SP;SP;SVRS\n"
@@ -92,7 +88,8 @@ private Q_SLOTS:
         QFETCH(QString, revision);
         QFETCH(bool, fileWins);
         QTemporaryDir dir;
-        writeTable(dir.filePath(QString::fromLatin1(EndpointTable::kFileName)), QString::fromLatin1(kSmallTable).arg(revision).toUtf8());
+        QVERIFY(writeFile(dir.filePath(QString::fromLatin1(EndpointTable::kFileName)),
+                          QString::fromLatin1(kSmallTable).arg(revision).toUtf8()));
         const EndpointTable table = EndpointTable::load(dir.path());
         const Endpoint e = table.find(DocKind::NFe, QStringLiteral("NFeStatusServico4"), QStringLiteral("SP"), Environment::Homologation);
         QCOMPARE(e.url == QLatin1String("https://novo.exemplo.gov.br/status"), fileWins);
@@ -110,7 +107,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(QString, expected);
         QTemporaryDir dir;
-        writeTable(dir.filePath(QString::fromLatin1(EndpointTable::kFileName)), text);
+        QVERIFY(writeFile(dir.filePath(QString::fromLatin1(EndpointTable::kFileName)), text));
         try {
             EndpointTable::load(dir.path());
             QFAIL("loaded");

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "base/Error.h"
 #include "base/PathMap.h"
 #include "settings/AppSettings.h"
@@ -11,6 +12,7 @@
 
 using namespace kq::settings;
 using kq::codepage::CodePage;
+using kq::test::writeFile;
 
 class TestAppSettings : public QObject {
     Q_OBJECT
@@ -39,9 +41,9 @@ private Q_SLOTS:
     }
 
     void valuesFromTheFile() {
-        write("[Acesso]\r\nCodigo=SUPORTE1@\r\nChaveLogin=11\r\n"
-              "[CaminhoFDB]\r\nuser=KQ\r\nsenha=masterkey\r\ncharset= win1252 \r\n"
-              "[CaminhoDBF]\r\ncodepage=PT850\r\n");
+        QVERIFY(writeFile(path_, "[Acesso]\r\nCodigo=SUPORTE1@\r\nChaveLogin=11\r\n"
+                                 "[CaminhoFDB]\r\nuser=KQ\r\nsenha=masterkey\r\ncharset= win1252 \r\n"
+                                 "[CaminhoDBF]\r\ncodepage=PT850\r\n"));
         const IniFile ini(path_);
         QCOMPARE(app::accessCode(ini), QStringLiteral("SUPORTE1@"));
         QCOMPARE(app::loginFileKey(ini), 11);
@@ -66,7 +68,7 @@ private Q_SLOTS:
     }
 
     void unknownCodePageIsNamed() {
-        write("[CaminhoDBF]\r\ncodepage=9999\r\n");
+        QVERIFY(writeFile(path_, "[CaminhoDBF]\r\ncodepage=9999\r\n"));
         const IniFile ini(path_);
         try {
             app::dbfCodePage(ini);
@@ -80,7 +82,8 @@ private Q_SLOTS:
     void driveMap() {
         const QString cFolder = dir_.filePath(QStringLiteral("drive-c"));
         QVERIFY(QDir().mkpath(cFolder + QStringLiteral("/KQ/Estoque")));
-        write("[Unidades]\r\nc=" + QFile::encodeName(cFolder) + "\r\nD=/srv/kq/d\r\nXY=/ignored\r\n1=/ignored\r\n");
+        QVERIFY(writeFile(path_,
+                          "[Unidades]\r\nc=" + QFile::encodeName(cFolder) + "\r\nD=/srv/kq/d\r\nXY=/ignored\r\n1=/ignored\r\n"));
         const IniFile ini(path_);
         const QMap<QChar, QString> expected{{QLatin1Char('C'), cFolder}, {QLatin1Char('D'), QStringLiteral("/srv/kq/d")}};
         QCOMPARE(app::driveFolders(ini), expected);
@@ -93,12 +96,6 @@ private Q_SLOTS:
     }
 
 private:
-    void write(const QByteArray& bytes) {
-        QFile file(path_);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
     QTemporaryDir dir_;
     QString path_;
 };

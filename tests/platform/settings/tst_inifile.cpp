@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "base/Error.h"
 #include "settings/IniFile.h"
 
@@ -6,14 +7,9 @@
 #include <QTest>
 
 using kq::settings::IniFile;
+using kq::test::writeFile;
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray readBytes(const QString& path) {
     QFile file(path);
@@ -71,16 +67,16 @@ private Q_SLOTS:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        writeBytes(path_, kSample);
+        QVERIFY(writeFile(path_, kSample));
         QCOMPARE(IniFile(path_).readString(section, key, QStringLiteral("<default>")), expected);
     }
 
     // Another program may change the file between two reads; a change of the same size must be seen too.
     void seesChangesMadeByOthers() {
-        writeBytes(path_, "[SQL_DBF]\r\nSEQ=12\r\n");
+        QVERIFY(writeFile(path_, "[SQL_DBF]\r\nSEQ=12\r\n"));
         const IniFile ini(path_);
         QCOMPARE(ini.readInteger(QStringLiteral("SQL_DBF"), QStringLiteral("SEQ"), 0), 12);
-        writeBytes(path_, "[SQL_DBF]\r\nSEQ=13\r\n");
+        QVERIFY(writeFile(path_, "[SQL_DBF]\r\nSEQ=13\r\n"));
         QCOMPARE(ini.readInteger(QStringLiteral("SQL_DBF"), QStringLiteral("SEQ"), 0), 13);
         IniFile other(path_);
         other.writeInteger(QStringLiteral("SQL_DBF"), QStringLiteral("SEQ"), 14);
@@ -88,7 +84,7 @@ private Q_SLOTS:
     }
 
     void listsSectionsAndKeys() {
-        writeBytes(path_, kSample);
+        QVERIFY(writeFile(path_, kSample));
         const IniFile ini(path_);
         QCOMPARE(ini.sections(), QStringList({"CaminhoDBF", "CaminhoFDB"}));
         QCOMPARE(ini.keys(QStringLiteral("caminhofdb")),
@@ -147,7 +143,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QByteArray, after);
-        writeBytes(path_, before);
+        QVERIFY(writeFile(path_, before));
         IniFile ini(path_);
         ini.writeString(section, key, value);
         QCOMPARE(readBytes(path_), after);
@@ -155,7 +151,7 @@ private Q_SLOTS:
     }
 
     void deletesKeysAndSections() {
-        writeBytes(path_, kSample);
+        QVERIFY(writeFile(path_, kSample));
         IniFile ini(path_);
         ini.deleteKey(QStringLiteral("caminhofdb"), QStringLiteral("LISTA"));
         QCOMPARE(readBytes(path_), QByteArray(kSample).replace("lista=a,b, c\r\n", ""));
@@ -165,7 +161,7 @@ private Q_SLOTS:
     }
 
     void windows1252FileRoundTrip() {
-        writeBytes(path_, "[Empresa]\r\nNome=A\xC7\xC3O LTDA\r\nbyte=\x81\r\n");
+        QVERIFY(writeFile(path_, "[Empresa]\r\nNome=A\xC7\xC3O LTDA\r\nbyte=\x81\r\n"));
         IniFile ini(path_);
         QCOMPARE(ini.readString(QStringLiteral("Empresa"), QStringLiteral("Nome")), QStringLiteral("AÇÃO LTDA"));
         ini.writeString(QStringLiteral("Empresa"), QStringLiteral("Cidade"), QStringLiteral("SÃO JOSÉ"));
@@ -175,7 +171,7 @@ private Q_SLOTS:
 
     void windows1252FileRefusesWhatItCannotHold() {
         const QByteArray before("[Empresa]\r\nNome=A\xC7\xC3O\r\n");
-        writeBytes(path_, before);
+        QVERIFY(writeFile(path_, before));
         IniFile ini(path_);
         try {
             ini.writeString(QStringLiteral("Empresa"), QStringLiteral("Nome"), QStringLiteral("Жук"));
@@ -202,7 +198,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, before);
         QFETCH(QString, value);
         QFETCH(QByteArray, after);
-        if (!before.isEmpty()) writeBytes(path_, before);
+        if (!before.isEmpty()) QVERIFY(writeFile(path_, before));
         IniFile ini(path_);
         ini.writeString(QStringLiteral("S"), QStringLiteral("k"), value);
         QCOMPARE(readBytes(path_), after);
@@ -247,7 +243,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(int, integer);
         QFETCH(bool, boolean);
-        writeBytes(path_, "[S]\r\nk=" + value.toLatin1() + "\r\n");
+        QVERIFY(writeFile(path_, "[S]\r\nk=" + value.toLatin1() + "\r\n"));
         const IniFile ini(path_);
         QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("k"), 42), integer);
         QCOMPARE(ini.readBool(QStringLiteral("S"), QStringLiteral("k"), true), boolean);
@@ -262,7 +258,7 @@ private Q_SLOTS:
     }
 
     void unreadableFileIsAnError() {
-        writeBytes(path_, kSample);
+        QVERIFY(writeFile(path_, kSample));
         QFile::setPermissions(path_, QFileDevice::Permissions());
         QFile probe(path_);
         if (probe.open(QIODevice::ReadOnly)) QSKIP("running with rights that read any file");

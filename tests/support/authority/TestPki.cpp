@@ -1,20 +1,12 @@
 #include "TestPki.h"
 
+#include "TestFiles.h"
 #include "base/Error.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 namespace kq::test {
-
-namespace {
-void writeText(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
-        throw Error(QStringLiteral("Cannot write %1").arg(path));
-}
-}  // namespace
 
 TestPki::TestPki(QString folder, QString caName) : folder_(std::move(folder)) {
     run({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
@@ -28,7 +20,8 @@ TestPki::TestPki(QString folder, QString caName) : folder_(std::move(folder)) {
 QString TestPki::issue(const QString& baseName, const QString& subject, const QString& extensions,
                        int serial) const {
     const QString base = folder_ + QLatin1Char('/') + baseName;
-    writeText(base + QStringLiteral(".ext"), "[v3]\n" + extensions.toUtf8());
+    if (!writeFile(base + QStringLiteral(".ext"), "[v3]\n" + extensions.toUtf8()))
+        throw Error(QStringLiteral("Cannot write %1.ext").arg(base));
     run({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
          QStringLiteral("-keyout"), base + QStringLiteral(".key"), QStringLiteral("-out"),
          base + QStringLiteral(".csr"), QStringLiteral("-utf8"), QStringLiteral("-subj"), subject});
