@@ -1,5 +1,6 @@
 // kqcli dbf check-index and dbf reindex on a folder whose table has a structural .CDX and an .NTX file.
 #include "DbfFixtures.h"
+#include "FbTestDatabase.h"
 #include "IndexFixture.h"
 #include "KqcliRun.h"
 
@@ -68,6 +69,7 @@ class TestKqcliDbf : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         if (!QFileInfo(test::kqcliPath()).isExecutable()) QSKIP("kqcli is not built");
+        test::usePrivateFirebirdLock();  // the HX migration opens the demo's Firebird database
         folder_ = root_.filePath(QStringLiteral("dados"));
     }
 
@@ -143,6 +145,10 @@ private Q_SLOTS:
             {"maint", "filanca", "--dbf", stock, "--entries"},
             {"maint", "balance", "--dbf", stock},
             {"maint", "duplicates", "--dbf", stock},
+            {"protocol", "--dbf", stock, "--xml", stock + QStringLiteral("/NFE/AUTORIZADAS"), "--from", "01/01/2024",
+             "--to", "31/12/2024", "--fix"},
+            // Last: it replaces the products the tools above read.
+            {"migrate", "hx", "--dbf", stock, "--fdb", demo + QStringLiteral("/KQ/MIGRA/HX.FDB")},
         };
         for (const QStringList& tool : tools) {
             const KqcliRun run = kqcli(tool);
