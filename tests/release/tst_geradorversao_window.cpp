@@ -34,6 +34,25 @@ using kq::test::ScriptedDialogs;
 using namespace kq::release;
 using kq::test::writeFile;
 
+namespace {
+
+// The generator's window over `ini`, shown, the confirmation of the copied files answered yes; it reads no table.
+struct GeneratorWindow {
+    GeneratorWindow(const QString& folder, kq::settings::IniFile& ini)
+        : unused(kq::dbf::FolderConnection::connectionString(folder)),
+          context{unused, unused, unused, ini, dialogs},
+          window(context) {
+        dialogs.answerYes();
+        window.show();
+    }
+    kq::dbf::FolderConnection unused;
+    ScriptedDialogs dialogs;
+    kq::ui::ToolContext context;
+    TfrmGeradorVersao window;
+};
+
+}  // namespace
+
 class TestGeradorVersaoWindow : public QObject {
     Q_OBJECT
 
@@ -66,12 +85,9 @@ void TestGeradorVersaoWindow::moduleButtonRunsTheWholeRelease() {
     kq::settings::IniFile ini(root.filePath("KQFerramentas.ini"));
     writeFtpSettings(ini, {"127.0.0.1", server.port(), "publicador", "senha-do-teste", false});
 
-    kq::dbf::FolderConnection unused(kq::dbf::FolderConnection::connectionString(root.path()));
-    ScriptedDialogs dialogs;
-    dialogs.answerYes();  // the files copied are fine
-    kq::ui::ToolContext context{unused, unused, unused, ini, dialogs};
-    TfrmGeradorVersao window(context);
-    window.show();
+    GeneratorWindow generator(root.path(), ini);
+    TfrmGeradorVersao& window = generator.window;
+    ScriptedDialogs& dialogs = generator.dialogs;
     QVERIFY(window.width() <= 1366 && window.height() <= 768);
 
     // The viewer: the module buttons and "FINALIZAR TELA" are blocked meanwhile, and the window cannot be closed;
@@ -154,12 +170,9 @@ void TestGeradorVersaoWindow::demoModuleBuildsItsPackage() {
     kq::demo::writeDemoRelease(root.filePath("c"), kq::settings::programSettingsPath(), false);
     kq::settings::IniFile ini(kq::settings::programSettingsPath());
 
-    kq::dbf::FolderConnection unused(kq::dbf::FolderConnection::connectionString(root.path()));
-    ScriptedDialogs dialogs;
-    dialogs.answerYes();  // the files copied are fine
-    kq::ui::ToolContext context{unused, unused, unused, ini, dialogs};
-    TfrmGeradorVersao window(context);
-    window.show();
+    GeneratorWindow generator(root.path(), ini);
+    TfrmGeradorVersao& window = generator.window;
+    ScriptedDialogs& dialogs = generator.dialogs;
     QTimer reviewer;
     reviewer.setInterval(10);
     QObject::connect(&reviewer, &QTimer::timeout, &window, [&] {
