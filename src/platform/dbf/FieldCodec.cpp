@@ -6,6 +6,7 @@
 #include "dbf/NumberField.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace kq::dbf {
@@ -28,7 +29,24 @@ quint32 memoBlock(const Field& field, const uchar* p, bool vfp) {
 
 QDate parseDbfDate(QByteArrayView eight) {
     if (eight.size() < 8 || isBlank(eight)) return {};
-    return QDate::fromString(QString::fromLatin1(eight.first(8)), QStringLiteral("yyyyMMdd"));
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    int at = 0;
+    for (int part = 0; part < 3; ++part) {
+        for (int i = 0; i < widths[part]; ++i, ++at) {
+            const char c = eight[at];
+            if (c < '0' || c > '9') return {};
+            parts[part] = parts[part] * 10 + (c - '0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+QByteArray dbfDateText(const QDate& date) {
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999) return {};
+    char text[9];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", date.year(), date.month(), date.day());
+    return QByteArray(text, 8);
 }
 
 qint64 julianDay(const QDate& date) { return date.toJulianDay(); }
@@ -176,12 +194,14 @@ QDateTime FieldCodec::dateOf(const Field& field, const sql::Value& value) const 
         const QString s = value.get<QString>().trimmed();
         if (s.isEmpty()) return {};
         QDateTime t = QDateTime::fromString(s, Qt::ISODate);
-        if (!t.isValid()) t = QDate::fromString(s, Qt::ISODate).startOfDay();
-        if (!t.isValid()) t = QDate::fromString(s, QStringLiteral("yyyyMMdd")).startOfDay();
+        if (!t.isValid()) t = QDate::fromString(s, Qt::ISODate).startOfDay(Qt::UTC);
+        if (!t.isValid()) t = QDate::fromString(s, QStringLiteral("yyyyMMdd")).startOfDay(Qt::UTC);
         if (!t.isValid()) fail(field, QStringLiteral("\"%1\" não é uma data").arg(s));
         return t;
     }
-    if (value.holds<QDate>() || value.holds<QDateTime>()) return value.toDateTime();
+    // A date is the start of its day as such, without the local time zone (where a day may start at 01:00).
+    if (value.holds<QDate>()) return value.get<QDate>().startOfDay(Qt::UTC);
+    if (value.holds<QDateTime>()) return value.toDateTime();
     fail(field, QStringLiteral("o campo espera uma data"));
 }
 
@@ -211,7 +231,7 @@ void FieldCodec::encodeDate(const Field& field, const sql::Value& value, uchar* 
         std::memset(p, ' ', field.length);
         return;
     }
-    const QByteArray text = t.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    const QByteArray text = dbfDateText(t.date());
     if (text.size() != 8) fail(field, QStringLiteral("a data está fora dos anos 1 a 9999"));
     std::memcpy(p, text.constData(), 8);
 }

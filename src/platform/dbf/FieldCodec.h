@@ -59,6 +59,8 @@ private:
 
 // Date conversions of the D and T fields.
 QDate parseDbfDate(QByteArrayView eight);
+// The eight digits "yyyyMMdd" of a D field; empty for an invalid date or one outside the years 1 to 9999.
+QByteArray dbfDateText(const QDate& date);
 qint64 julianDay(const QDate& date);
 
 }  // namespace kq::dbf

@@ -2,6 +2,7 @@
 
 #include "base/Decimal.h"
 #include "dbf/Bytes.h"
+#include "dbf/FieldCodec.h"
 #include "dbf/NumberField.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ std::optional<QByteArray> HashIndex::keyOfValue(sqlite3_value* value) const {
         if (s.trimmed().isEmpty()) return QByteArray();  // the empty date, as a blank field's key
         const QDate date = QDate::fromString(s.left(10), Qt::ISODate);
         if (!date.isValid() || s.size() > 10) return std::nullopt;
-        return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        return dbfDateText(date);
     }
     default:
         if (type == SQLITE_INTEGER) return numberKey(Decimal::fromInt(sqlite3_value_int64(value)));

@@ -2,6 +2,7 @@
 #include "base/Error.h"
 #include "dbf/Bytes.h"
 #include "dbf/DbfTable.h"
+#include "dbf/FieldCodec.h"
 #include "dbf/TableCreator.h"
 
 #include <QFile>
@@ -127,6 +128,36 @@ private Q_SLOTS:
         QCOMPARE(reread.recordCount(), 1u);
         QCOMPARE(valueText(reread.value(1, 0)), expected);
         QCOMPARE(reread.value(1, 1).toText(), QStringLiteral("zzz"));  // the neighbour field is intact
+    }
+
+    // The eight digits of a D field and back: anything but a real date of the years 1 to 9999 is no date.
+    void dateDigits_data() {
+        QTest::addColumn<QByteArray>("digits");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("leap day") << QByteArray("20240229") << QDate(2024, 2, 29);
+        QTest::newRow("first year") << QByteArray("00010101") << QDate(1, 1, 1);
+        QTest::newRow("last day") << QByteArray("99991231") << QDate(9999, 12, 31);
+        QTest::newRow("no leap day") << QByteArray("20230229") << QDate();
+        QTest::newRow("month 13") << QByteArray("20231301") << QDate();
+        QTest::newRow("year zero") << QByteArray("00000101") << QDate();
+        QTest::newRow("blank") << QByteArray("        ") << QDate();
+        QTest::newRow("blank inside") << QByteArray("2024 229") << QDate();
+        QTest::newRow("signed") << QByteArray("+2024022") << QDate();
+        QTest::newRow("letters") << QByteArray("2024O229") << QDate();
+        QTest::newRow("short") << QByteArray("2024022") << QDate();
+    }
+
+    void dateDigits() {
+        QFETCH(QByteArray, digits);
+        QFETCH(QDate, date);
+        QCOMPARE(dbf::parseDbfDate(digits), date);
+        if (date.isValid()) QCOMPARE(dbf::dbfDateText(date), digits);
+    }
+
+    void dateDigitsOutsideTheYears() {
+        QCOMPARE(dbf::dbfDateText(QDate()), QByteArray());
+        QCOMPARE(dbf::dbfDateText(QDate(10000, 1, 1)), QByteArray());
+        QCOMPARE(dbf::dbfDateText(QDate(-1, 12, 31)), QByteArray());
     }
 
     // The header after appends: count, record length, first record at the header length.

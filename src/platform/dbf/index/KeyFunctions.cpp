@@ -1,5 +1,6 @@
 // The xBase functions that index expressions use.
 #include "base/CodePages.h"
+#include "dbf/FieldCodec.h"
 #include "dbf/index/KeyNode.h"
 
 #include <QHash>
@@ -144,7 +145,7 @@ KeyNode dtosFunction(const QString& name, const KeyNodes& args) {
     return {KeyType::Character, 8, 0, args[0].constant, [e](const RecordView* r) {
                 const qint64 julian = e(r).julian;
                 if (julian == 0) return KeyValue::character(QByteArray(8, ' '));
-                return KeyValue::character(QDate::fromJulianDay(julian).toString(QStringLiteral("yyyyMMdd")).toLatin1());
+                return KeyValue::character(dbfDateText(QDate::fromJulianDay(julian)).leftJustified(8, ' '));
             }};
 }
 

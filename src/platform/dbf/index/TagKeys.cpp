@@ -1,6 +1,7 @@
 #include "dbf/index/TagKeys.h"
 
 #include "base/Error.h"
+#include "dbf/FieldCodec.h"
 
 #include <cmath>
 #include <cstring>
@@ -65,7 +66,7 @@ QByteArray TagKeys::encode(const KeyValue& value) const {
     case KeyType::Date:
         if (format_ == IndexFormat::Cdx) return cdxNumberKey(double(value.julian));
         if (value.julian == 0) return QByteArray(8, ' ');
-        return QDate::fromJulianDay(value.julian).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        return dbfDateText(QDate::fromJulianDay(value.julian)).leftJustified(8, ' ');
     }
     return {};
 }
