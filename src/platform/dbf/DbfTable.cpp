@@ -287,9 +287,12 @@ void DbfTable::flush() {
 void DbfTable::writeQueued() {
     for (auto it = queued_.begin(); it != queued_.end();) {
         const quint32 first = it->first;
-        quint32 last = first;
-        QByteArray run = it->second;
-        for (++it; it != queued_.end() && it->first == last + 1; ++it, ++last) run += it->second;
+        auto end = std::next(it);
+        while (end != queued_.end() && end->first == std::prev(end)->first + 1) ++end;
+        const quint32 last = std::prev(end)->first;
+        QByteArray run;
+        run.reserve(qsizetype(last - first + 1) * structure_.recordLength + 1);
+        for (; it != end; ++it) run += it->second;
         if (holdsHeaderLock_ && hadEofMark_ && last == lastAppended_) run += char(layout::kEndOfFile);
         file_.write(offsetOf(first), run);
     }
