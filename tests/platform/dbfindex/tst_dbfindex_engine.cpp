@@ -1,5 +1,6 @@
 // The engine's own writes keep a table's .CDX and .NTX files true: after every kind of statement, inside and
 // outside transactions, rolled back or not, each tag equals what its expressions give over the table.
+#include "base/Decimal.h"
 #include "base/Error.h"
 #include "dbf/DbfTable.h"
 #include "dbf/FolderConnection.h"
@@ -151,6 +152,32 @@ private Q_SLOTS:
         QCOMPARE(mismatches(table), QStringList());
         QCOMPARE(olderIndexes(table), QStringList());
         if (mode != int(Mode::RolledBack)) QVERIFY(digestOf(table) != before);
+    }
+
+    // Two programs append and change keys in turns: each sees by the headers' counters that the other wrote and
+    // reads the index afresh, so that neither writes back pages it held from before.
+    void tablesTakingTurnsKeepOneIndex() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ITENS.DBF"));
+        writeTable(path);
+        dbf::DbfTable first(path, QStringLiteral("ITENS"), {});
+        dbf::DbfTable second(path, QStringLiteral("ITENS"), {});
+        for (int turn = 0; turn < 30; ++turn) {
+            dbf::DbfTable& table = turn % 2 ? second : first;
+            QByteArray image = table.codec().blankRecord();
+            table.encode(0, QStringLiteral("T%1").arg(turn), image, true);
+            table.encode(1, QStringLiteral("Vez %1").arg(turn % 4), image, true);
+            table.encode(2, Decimal::fromInt(turn - 15), image, true);
+            table.append(image);
+            if (turn > 0) {
+                const quint32 byTheOther = 60 + quint32(turn);
+                QByteArray record = table.lockRecord(byTheOther);
+                table.encode(0, QStringLiteral("U%1").arg(turn), record, true);
+                table.writeRecord(byTheOther, record);
+            }
+            table.finish(true);
+            QCOMPARE(mismatches(path), QStringList());
+        }
     }
 
     // A tag whose expression the engine cannot evaluate stops the write before the table changes.

@@ -1,6 +1,7 @@
 // The bytes of the index files as their published structures lay them out.
 #include "IndexFixture.h"
 
+#include "base/Error.h"
 #include "dbf/Bytes.h"
 #include "dbf/index/CdxNode.h"
 #include "dbf/index/IndexMaintainer.h"
@@ -40,6 +41,57 @@ private Q_SLOTS:
         QCOMPARE(page.mid(24, 3), QByteArray("\x01\x0E\x47"));
         QCOMPARE(page.right(6), QByteArray("BBAAAA"));
         QCOMPARE(layout.decode(page).entries, leaf.entries);
+    }
+
+    // The size a leaf keeps while entries come and go is the size counted afresh.
+    void leafSizeFollowsInsertsAndErasures() {
+        const CdxLayout layout{6, ' '};
+        CdxNode leaf;
+        leaf.attributes = CdxNode::Leaf;
+        QVERIFY(layout.fits(leaf));
+        const auto freshKeyBytes = [&] {
+            CdxNode copy = leaf;
+            copy.keyBytes = -1;
+            layout.fits(copy);
+            return copy.keyBytes;
+        };
+        const auto order = [](const IndexEntry& a, const IndexEntry& b) { return compareEntries(a, b, false) < 0; };
+        const QList<QByteArray> keys = {"ABC   ", "ABD   ", "AB    ", "ZZZZZZ", "ABCDEF", "A     ", "ABC   ", "      "};
+        quint32 recno = 0;
+        for (const QByteArray& key : keys) {
+            const IndexEntry entry{key, ++recno};
+            layout.insertIntoLeaf(leaf, std::lower_bound(leaf.entries.begin(), leaf.entries.end(), entry, order), entry);
+            QCOMPARE(leaf.keyBytes, freshKeyBytes());
+        }
+        for (size_t at : {size_t(3), size_t(0), size_t(5), size_t(2)}) {
+            layout.eraseFromLeaf(leaf, leaf.entries.begin() + qsizetype(at));
+            QCOMPARE(leaf.keyBytes, freshKeyBytes());
+        }
+    }
+
+    // A leaf whose counts point outside its page is an error, never a read past it.
+    void damagedLeafIsAnError_data() {
+        QTest::addColumn<int>("keyLength");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("descriptorBytes");
+        QTest::newRow("more entries than the page holds") << 4 << 0xFFFF << 3;
+        QTest::newRow("descriptors of no bytes") << 4 << 3 << 0;
+        QTest::newRow("keys longer than the page") << 200 << 3 << 3;
+    }
+
+    void damagedLeafIsAnError() {
+        QFETCH(int, keyLength);
+        QFETCH(int, count);
+        QFETCH(int, descriptorBytes);
+        QByteArray page(512, '\0');
+        auto* p = reinterpret_cast<uchar*>(page.data());
+        writeLe16(p, CdxNode::Leaf);
+        writeLe16(p + 2, quint16(count));
+        writeLe32(p + 14, 0xFF);
+        p[18] = p[19] = 0;
+        p[20] = 8;
+        p[23] = uchar(descriptorBytes);
+        QVERIFY_THROWS_EXCEPTION(Error, CdxLayout({keyLength, ' '}).decode(page));
     }
 
     void interiorNodeLayout() {

@@ -93,6 +93,12 @@ void CdxFile::flush() {
     file_.flush();
 }
 
+void CdxFile::lock(int waitMs) {
+    std::vector<quint32> headers = {0};
+    for (const CdxTagInfo& info : tags_) headers.push_back(info.headerOffset);
+    file_.lock(kLockOffset, waitMs, headers, kHeaderSize);
+}
+
 const CdxTagInfo& CdxFile::tag(const QString& name) const {
     for (const CdxTagInfo& info : tags_) {
         if (info.definition.name.compare(name, Qt::CaseInsensitive) == 0) return info;

@@ -39,7 +39,7 @@ public:
     // Writes the changed nodes and counts the change in the headers, which tells other programs to drop
     // the nodes they hold in memory.
     void flush() override;
-    void lock(int waitMs) override { file_.lock(kLockOffset, waitMs); }
+    void lock(int waitMs) override;
     void unlock() override { file_.unlock(kLockOffset); }
 
 private:

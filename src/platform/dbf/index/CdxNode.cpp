@@ -1,8 +1,10 @@
 #include "dbf/index/CdxNode.h"
 
+#include "base/Error.h"
 #include "dbf/Bytes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace kq::dbf::index {
@@ -27,16 +29,34 @@ struct LeafBits {
     }
 };
 
+// Keys are compared eight bytes at a time: a leaf's size is counted on every change to it.
+quint64 word(const char* p) {
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 int trailingPad(const QByteArray& key, char pad) {
-    int n = 0;
-    while (n < key.size() && key[key.size() - 1 - n] == pad) ++n;
-    return n;
+    const char* p = key.constData();
+    int n = int(key.size());
+    const quint64 pads = 0x0101010101010101ull * uchar(pad);
+    while (n >= 8 && word(p + n - 8) == pads) n -= 8;
+    while (n > 0 && p[n - 1] == pad) --n;
+    return int(key.size()) - n;
 }
 
 int sharedPrefix(const QByteArray& a, const QByteArray& b) {
     const int n = int(qMin(a.size(), b.size()));
+    const char* pa = a.constData();
+    const char* pb = b.constData();
     int i = 0;
-    while (i < n && a[i] == b[i]) ++i;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            const quint64 diff = word(pa + i) ^ word(pb + i);
+            if (diff) return i + std::countr_zero(diff) / 8;
+        }
+    }
+    while (i < n && pa[i] == pb[i]) ++i;
     return i;
 }
 
@@ -50,41 +70,61 @@ struct Compressed {
     int stored(int keyLength) const { return keyLength - dup - trail; }
 };
 
+[[noreturn]] void corrupt() { throw Error(QStringLiteral("nó de folha com entradas fora da página")); }
+
 void decodeLeaf(const uchar* p, int keyLength, char pad, CdxNode& node, int count) {
     const quint32 recMask = readLe32(p + 14);
     const int recBits = p[20], dupBits = p[21], bytes = p[23];
     const quint64 dupMask = p[18], trailMask = p[19];
+    if (count == 0) return;
+    if (bytes <= 0 || bytes > 8 || count > kLeafSpace / bytes) corrupt();
+    node.entries.reserve(size_t(count));
     int dataEnd = kCdxPageSize;
-    QByteArray previous;
+    const char* previous = nullptr;
     for (int i = 0; i < count; ++i) {
         quint64 info = 0;
         for (int b = 0; b < bytes; ++b) info |= quint64(p[kLeafHeader + i * bytes + b]) << (8 * b);
         const quint32 recno = quint32(info) & recMask;
-        const int dup = int((info >> recBits) & dupMask);
+        const int dup = qMin(keyLength, int((info >> recBits) & dupMask));
         const int trail = int((info >> (recBits + dupBits)) & trailMask);
         const int stored = qMax(0, keyLength - dup - trail);
         dataEnd -= stored;
-        QByteArray key = previous.left(dup);
-        key.append(reinterpret_cast<const char*>(p + dataEnd), stored);
-        key.append(QByteArray(keyLength - key.size(), pad));
-        node.entries.push_back({key, recno});
-        previous = key;
+        if (dataEnd < kLeafHeader + count * bytes) corrupt();
+        // The first key of a leaf repeats nothing.
+        const int at = previous ? dup : 0;
+        QByteArray key(keyLength, pad);
+        if (at) std::memcpy(key.data(), previous, size_t(at));
+        std::memcpy(key.data() + at, p + dataEnd, size_t(stored));
+        node.entries.push_back({std::move(key), recno});
+        previous = node.entries.back().key.constData();
     }
 }
 
-bool encodeLeaf(const CdxNode& node, int keyLength, char pad, QByteArray& page) {
+// The key bytes a leaf stores of its entries.
+int leafKeyBytes(const CdxNode& node, int keyLength, char pad) {
+    int stored = 0;
+    const QByteArray* previous = nullptr;
+    for (const IndexEntry& e : node.entries) {
+        stored += Compressed(previous ? *previous : QByteArray(), e.key, pad).stored(keyLength);
+        previous = &e.key;
+    }
+    return stored;
+}
+
+// The bytes the entries of a leaf take after its header: descriptors and stored key bytes.
+int leafBytes(const CdxNode& node, const LeafBits& bits, int keyLength, char pad) {
+    return int(node.entries.size()) * bits.bytes + leafKeyBytes(node, keyLength, pad);
+}
+
+quint32 maxRecnoOf(const CdxNode& node) {
     quint32 maxRecno = 0;
     for (const IndexEntry& e : node.entries) maxRecno = qMax(maxRecno, e.recno);
-    const LeafBits bits(keyLength, maxRecno);
-    int used = 0;
-    QByteArray previous;
-    std::vector<Compressed> parts;
-    parts.reserve(node.entries.size());
-    for (const IndexEntry& e : node.entries) {
-        parts.emplace_back(previous, e.key, pad);
-        used += bits.bytes + parts.back().stored(keyLength);
-        previous = e.key;
-    }
+    return maxRecno;
+}
+
+bool encodeLeaf(const CdxNode& node, int keyLength, char pad, QByteArray& page) {
+    const LeafBits bits(keyLength, maxRecnoOf(node));
+    const int used = leafBytes(node, bits, keyLength, pad);
     if (used > kLeafSpace) return false;
     uchar* p = reinterpret_cast<uchar*>(page.data());
     std::fill(p + 12, p + kCdxPageSize, uchar(0));
@@ -97,8 +137,8 @@ bool encodeLeaf(const CdxNode& node, int keyLength, char pad, QByteArray& page) 
     p[22] = uchar(bits.trail);
     p[23] = uchar(bits.bytes);
     int dataEnd = kCdxPageSize;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const Compressed& c = parts[i];
+    for (size_t i = 0; i < node.entries.size(); ++i) {
+        const Compressed c(i ? node.entries[i - 1].key : QByteArray(), node.entries[i].key, pad);
         const quint64 info = quint64(node.entries[i].recno) | (quint64(c.dup) << bits.recno) |
                              (quint64(c.trail) << (bits.recno + bits.dup));
         for (int b = 0; b < bits.bytes; ++b) p[kLeafHeader + int(i) * bits.bytes + b] = uchar(info >> (8 * b));
@@ -129,6 +169,51 @@ CdxNode CdxLayout::decode(const QByteArray& page) const {
         node.children.push_back(readBe32(item + keyLength + 4));
     }
     return node;
+}
+
+bool CdxLayout::fits(const CdxNode& node) const {
+    if (!node.isLeaf()) return int(node.entries.size()) <= interiorCapacity();
+    if (node.keyBytes < 0) {
+        node.keyBytes = leafKeyBytes(node, keyLength, pad);
+        node.maxRecno = maxRecnoOf(node);
+    }
+    // The highest record number may be one an erased entry had: a count that errs on the large side.
+    return int(node.entries.size()) * LeafBits(keyLength, node.maxRecno).bytes + node.keyBytes <= kLeafSpace;
+}
+
+namespace {
+
+// The key bytes stored for `key` after `previous` (none for the first key of a leaf).
+int storedAfter(const IndexEntry* previous, const IndexEntry& entry, int keyLength, char pad) {
+    return Compressed(previous ? previous->key : QByteArray(), entry.key, pad).stored(keyLength);
+}
+
+}  // namespace
+
+void CdxLayout::insertIntoLeaf(CdxNode& leaf, IndexEntries::iterator at, const IndexEntry& entry) const {
+    if (leaf.keyBytes >= 0) {
+        const IndexEntry* previous = at == leaf.entries.begin() ? nullptr : &*std::prev(at);
+        int delta = storedAfter(previous, entry, keyLength, pad);
+        if (at != leaf.entries.end()) {
+            delta += storedAfter(&entry, *at, keyLength, pad) - storedAfter(previous, *at, keyLength, pad);
+        }
+        leaf.keyBytes += delta;
+        leaf.maxRecno = qMax(leaf.maxRecno, entry.recno);
+    }
+    leaf.entries.insert(at, entry);
+}
+
+void CdxLayout::eraseFromLeaf(CdxNode& leaf, IndexEntries::iterator at) const {
+    if (leaf.keyBytes >= 0) {
+        const IndexEntry* previous = at == leaf.entries.begin() ? nullptr : &*std::prev(at);
+        const auto next = std::next(at);
+        int delta = -storedAfter(previous, *at, keyLength, pad);
+        if (next != leaf.entries.end()) {
+            delta += storedAfter(previous, *next, keyLength, pad) - storedAfter(&*at, *next, keyLength, pad);
+        }
+        leaf.keyBytes += delta;
+    }
+    leaf.entries.erase(at);
 }
 
 bool CdxLayout::encode(const CdxNode& node, QByteArray& page) const {

@@ -16,6 +16,10 @@ struct CdxNode {
     quint32 right = kCdxNone;
     IndexEntries entries;
     std::vector<quint32> children;  // interior nodes only, one per entry
+    // A leaf's size as it would be encoded: the key bytes stored and the highest record number, kept by
+    // CdxLayout::insertIntoLeaf and eraseFromLeaf; -1 (not known) after any other change to the entries.
+    mutable int keyBytes = -1;
+    mutable quint32 maxRecno = 0;
 
     bool isLeaf() const { return (attributes & Leaf) != 0; }
 };
@@ -27,6 +31,11 @@ struct CdxLayout {
 
     int interiorCapacity() const { return (kCdxPageSize - 12) / (keyLength + 8); }
     CdxNode decode(const QByteArray& page) const;
+    // Whether the node fits in one page.
+    bool fits(const CdxNode& node) const;
+    // Inserts into or erases from a leaf, keeping its size known from the neighbours of the change alone.
+    void insertIntoLeaf(CdxNode& leaf, IndexEntries::iterator at, const IndexEntry& entry) const;
+    void eraseFromLeaf(CdxNode& leaf, IndexEntries::iterator at) const;
     // Answers false, leaving `page` untouched, when the node does not fit in one page.
     bool encode(const CdxNode& node, QByteArray& page) const;
 };

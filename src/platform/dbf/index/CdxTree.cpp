@@ -3,12 +3,40 @@
 #include "base/Error.h"
 #include "dbf/Bytes.h"
 
+#include <QtGlobal>
 #include <algorithm>
 
 namespace kq::dbf::index {
 
+namespace {
+// Beyond this many decoded nodes, all are dropped as soon as none holds a change.
+constexpr size_t kMaxKeptNodes = 8192;
+}  // namespace
+
 CdxTree::CdxTree(PageFile& file, quint32 headerOffset, CdxLayout layout, bool descending)
-    : file_(file), header_(headerOffset), layout_(layout), descending_(descending) {}
+    : file_(file), header_(headerOffset), layout_(layout), descending_(descending) {
+    file_.attach(this);
+}
+
+CdxTree::~CdxTree() {
+    try {
+        writePending();
+    } catch (const Error& e) {
+        qWarning("%s", qPrintable(e.message()));
+    }
+    file_.detach(this);
+}
+
+void CdxTree::writePending() {
+    for (quint32 offset : changed_) writePage(offset, kept_.at(offset));
+    changed_.clear();
+    if (kept_.size() > kMaxKeptNodes) kept_.clear();
+}
+
+void CdxTree::dropPending() {
+    kept_.clear();
+    changed_.clear();
+}
 
 quint32 CdxTree::root() { return readLe32(reinterpret_cast<const uchar*>(file_.read(header_, 1024).constData())); }
 
@@ -18,14 +46,28 @@ void CdxTree::setRoot(quint32 offset) {
     file_.write(header_, header);
 }
 
-CdxNode CdxTree::load(quint32 offset) {
+CdxNode CdxTree::decode(quint32 offset) {
     if (offset == kCdxNone || offset % kCdxPageSize != 0) {
         throw Error(QStringLiteral("Índice %1 corrompido: nó na posição %2.").arg(file_.path()).arg(offset));
     }
-    return layout_.decode(file_.read(offset, kCdxPageSize));
+    try {
+        return layout_.decode(file_.read(offset, kCdxPageSize));
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Índice %1 corrompido: %2 na posição %3.").arg(file_.path(), e.message()).arg(offset));
+    }
 }
 
-void CdxTree::store(quint32 offset, const CdxNode& node) {
+CdxNode& CdxTree::node(quint32 offset) {
+    if (const auto it = kept_.find(offset); it != kept_.end()) return it->second;
+    return kept_.emplace(offset, decode(offset)).first->second;
+}
+
+CdxNode& CdxTree::changed(quint32 offset) {
+    changed_.insert(offset);
+    return kept_[offset];
+}
+
+void CdxTree::writePage(quint32 offset, const CdxNode& node) {
     QByteArray page;
     if (!layout_.encode(node, page)) {
         throw Error(QStringLiteral("Índice %1: nó na posição %2 não coube na página.").arg(file_.path()).arg(offset));
@@ -33,126 +75,138 @@ void CdxTree::store(quint32 offset, const CdxNode& node) {
     file_.write(offset, page);
 }
 
+void CdxTree::store(quint32 offset, const CdxNode& node) {
+    kept_.erase(offset);
+    changed_.erase(offset);
+    writePage(offset, node);
+}
+
 CdxTree::Path CdxTree::descend(const std::function<bool(const IndexEntry&)>& goesHere) {
+    if (kept_.size() > kMaxKeptNodes && changed_.empty()) kept_.clear();
     Path path;
     quint32 offset = root();
     for (;;) {
-        CdxNode node = load(offset);
-        if (node.isLeaf() || node.entries.empty()) {
-            path.push_back({offset, std::move(node), -1});
+        CdxNode& here = node(offset);
+        if (here.isLeaf() || here.entries.empty()) {
+            path.push_back({offset, &here, -1});
             return path;
         }
-        const auto it = std::find_if(node.entries.begin(), node.entries.end(), goesHere);
-        const int child = it == node.entries.end() ? int(node.entries.size()) - 1 : int(it - node.entries.begin());
-        const quint32 next = node.children[size_t(child)];
-        path.push_back({offset, std::move(node), child});
-        offset = next;
+        const auto it = std::find_if(here.entries.begin(), here.entries.end(), goesHere);
+        const int child = it == here.entries.end() ? int(here.entries.size()) - 1 : int(it - here.entries.begin());
+        path.push_back({offset, &here, child});
+        offset = here.children[size_t(child)];
         if (path.size() > 64) throw Error(QStringLiteral("Índice %1 corrompido: ciclo entre nós.").arg(file_.path()));
     }
 }
 
 void CdxTree::insert(const IndexEntry& entry) {
     Path path = descend([&](const IndexEntry& e) { return compareEntries(e, entry, descending_) >= 0; });
-    IndexEntries& entries = path.back().node.entries;
+    IndexEntries& entries = path.back().node->entries;
     const auto at = std::lower_bound(entries.begin(), entries.end(), entry, [&](const IndexEntry& a, const IndexEntry& b) {
         return compareEntries(a, b, descending_) < 0;
     });
-    entries.insert(at, entry);
+    layout_.insertIntoLeaf(*path.back().node, at, entry);
     commit(path, int(path.size()) - 1);
 }
 
 bool CdxTree::remove(const IndexEntry& entry) {
     Path path = descend([&](const IndexEntry& e) { return compareEntries(e, entry, descending_) >= 0; });
-    IndexEntries& entries = path.back().node.entries;
+    IndexEntries& entries = path.back().node->entries;
     const auto at = std::find(entries.begin(), entries.end(), entry);
     if (at == entries.end()) return false;
-    entries.erase(at);
+    layout_.eraseFromLeaf(*path.back().node, at);
     commit(path, int(path.size()) - 1);
     return true;
 }
 
-// Writes the node at `level` of the path after a change: splits it when full, drops it when empty, and
+// Takes the change of the node at `level` of the path: splits it when full, drops it when empty, and
 // carries a change of its last entry up to the parent.
 void CdxTree::commit(Path& path, int level) {
-    Step& step = path[size_t(level)];
-    if (level > 0 && step.node.entries.empty()) {
+    const Step& step = path[size_t(level)];
+    CdxNode& here = *step.node;
+    if (level > 0 && here.entries.empty()) {
         dropChild(path, level);
         return;
     }
-    if (level == 0 && step.node.entries.empty()) {
-        step.node = CdxNode{};
-        step.node.attributes = CdxNode::Root | CdxNode::Leaf;
+    if (level == 0 && here.entries.empty()) {
+        here = CdxNode{};
+        here.attributes = CdxNode::Root | CdxNode::Leaf;
     }
-    QByteArray page;
-    if (!layout_.encode(step.node, page)) {
+    if (!layout_.fits(here)) {
         split(path, level);
         return;
     }
-    file_.write(step.offset, page);
+    changed_.insert(step.offset);
     if (level == 0) return;
-    Step& parent = path[size_t(level - 1)];
-    IndexEntry& slot = parent.node.entries[size_t(parent.child)];
-    if (slot != step.node.entries.back()) {
-        slot = step.node.entries.back();
+    const Step& parent = path[size_t(level - 1)];
+    IndexEntry& slot = parent.node->entries[size_t(parent.child)];
+    if (slot != here.entries.back()) {
+        slot = here.entries.back();
         commit(path, level - 1);
     }
 }
 
 void CdxTree::split(Path& path, int level) {
-    Step& step = path[size_t(level)];
-    CdxNode& node = step.node;
-    const bool leaf = node.isLeaf();
-    const size_t half = node.entries.size() / 2;
-    CdxNode right;
-    right.attributes = leaf ? CdxNode::Leaf : CdxNode::Interior;
-    right.entries.assign(node.entries.begin() + qsizetype(half), node.entries.end());
-    node.entries.resize(half);
-    if (!leaf) {
-        right.children.assign(node.children.begin() + qsizetype(half), node.children.end());
-        node.children.resize(half);
-    }
-    node.attributes = right.attributes;
+    const Step& step = path[size_t(level)];
+    CdxNode& left = *step.node;
+    const bool leaf = left.isLeaf();
+    const size_t half = left.entries.size() / 2;
     const quint32 rightOffset = newNode();
+    CdxNode& right = changed(rightOffset);
+    right = CdxNode{};
+    right.attributes = leaf ? CdxNode::Leaf : CdxNode::Interior;
+    right.entries.assign(left.entries.begin() + qsizetype(half), left.entries.end());
+    left.entries.resize(half);
+    if (!leaf) {
+        right.children.assign(left.children.begin() + qsizetype(half), left.children.end());
+        left.children.resize(half);
+    }
+    left.attributes = right.attributes;
+    left.keyBytes = -1;
     right.left = step.offset;
-    right.right = node.right;
-    if (node.right != kCdxNone) relink(node.right, true, rightOffset);
-    node.right = rightOffset;
-    store(step.offset, node);
-    store(rightOffset, right);
+    right.right = left.right;
+    if (left.right != kCdxNone) relink(left.right, true, rightOffset);
+    left.right = rightOffset;
+    if (!layout_.fits(left) || !layout_.fits(right)) {
+        throw Error(QStringLiteral("Índice %1: nó na posição %2 não coube na página.").arg(file_.path()).arg(step.offset));
+    }
+    changed_.insert(step.offset);
     if (level == 0) {
-        CdxNode top;
-        top.attributes = CdxNode::Root;
-        top.entries = {node.entries.back(), right.entries.back()};
-        top.children = {step.offset, rightOffset};
         const quint32 topOffset = newNode();
-        store(topOffset, top);
+        CdxNode& top = changed(topOffset);
+        top = CdxNode{};
+        top.attributes = CdxNode::Root;
+        top.entries = {left.entries.back(), right.entries.back()};
+        top.children = {step.offset, rightOffset};
         setRoot(topOffset);
         return;
     }
-    Step& parent = path[size_t(level - 1)];
+    const Step& parent = path[size_t(level - 1)];
     const auto at = size_t(parent.child);
-    parent.node.entries[at] = node.entries.back();
-    parent.node.entries.insert(parent.node.entries.begin() + qsizetype(at) + 1, right.entries.back());
-    parent.node.children.insert(parent.node.children.begin() + qsizetype(at) + 1, rightOffset);
+    parent.node->entries[at] = left.entries.back();
+    parent.node->entries.insert(parent.node->entries.begin() + qsizetype(at) + 1, right.entries.back());
+    parent.node->children.insert(parent.node->children.begin() + qsizetype(at) + 1, rightOffset);
     commit(path, level - 1);
 }
 
 // Takes an emptied node out of its level and gives its page to the free list.
 void CdxTree::dropChild(Path& path, int level) {
-    const CdxNode& node = path[size_t(level)].node;
-    if (node.left != kCdxNone) relink(node.left, false, node.right);
-    if (node.right != kCdxNone) relink(node.right, true, node.left);
-    freeNode(path[size_t(level)].offset);
-    Step& parent = path[size_t(level - 1)];
-    parent.node.entries.erase(parent.node.entries.begin() + parent.child);
-    parent.node.children.erase(parent.node.children.begin() + parent.child);
+    const Step& step = path[size_t(level)];
+    const quint32 left = step.node->left;
+    const quint32 right = step.node->right;
+    if (left != kCdxNone) relink(left, false, right);
+    if (right != kCdxNone) relink(right, true, left);
+    freeNode(step.offset);
+    const Step& parent = path[size_t(level - 1)];
+    parent.node->entries.erase(parent.node->entries.begin() + parent.child);
+    parent.node->children.erase(parent.node->children.begin() + parent.child);
     commit(path, level - 1);
 }
 
 void CdxTree::relink(quint32 offset, bool leftSide, quint32 to) {
-    CdxNode node = load(offset);
-    (leftSide ? node.left : node.right) = to;
-    store(offset, node);
+    CdxNode& neighbour = node(offset);
+    (leftSide ? neighbour.left : neighbour.right) = to;
+    changed_.insert(offset);
 }
 
 namespace {
@@ -171,6 +225,8 @@ quint32 CdxTree::newNode() {
 }
 
 void CdxTree::freeNode(quint32 offset) {
+    kept_.erase(offset);
+    changed_.erase(offset);
     QByteArray header = file_.read(0, 1024);
     auto* h = reinterpret_cast<uchar*>(header.data());
     QByteArray page(kCdxPageSize, '\0');
@@ -183,11 +239,14 @@ void CdxTree::freeNode(quint32 offset) {
 void CdxTree::visitFrom(quint32 leaf, int index, const std::function<bool(const IndexEntry&)>& visit) {
     int guard = 0;
     while (leaf != kCdxNone) {
-        const CdxNode node = load(leaf);
-        for (size_t i = size_t(index); i < node.entries.size(); ++i) {
-            if (!visit(node.entries[i])) return;
+        // A long walk decodes the leaves it does not find kept without keeping them.
+        const auto kept = kept_.find(leaf);
+        const CdxNode decoded = kept == kept_.end() ? decode(leaf) : CdxNode{};
+        const CdxNode& here = kept == kept_.end() ? decoded : kept->second;
+        for (size_t i = size_t(index); i < here.entries.size(); ++i) {
+            if (!visit(here.entries[i])) return;
         }
-        leaf = node.right;
+        leaf = here.right;
         index = 0;
         if (++guard > 1 << 24) throw Error(QStringLiteral("Índice %1 corrompido: ciclo entre folhas.").arg(file_.path()));
     }
@@ -201,7 +260,7 @@ void CdxTree::walk(const std::function<bool(const IndexEntry&)>& visit) {
 void CdxTree::scanFrom(QByteArrayView probe, const std::function<bool(const IndexEntry&)>& visit) {
     const auto goesHere = [&](const IndexEntry& e) { return reaches(e.key, probe, descending_); };
     Path path = descend(goesHere);
-    const IndexEntries& entries = path.back().node.entries;
+    const IndexEntries& entries = path.back().node->entries;
     const auto it = std::find_if(entries.begin(), entries.end(), goesHere);
     visitFrom(path.back().offset, int(it - entries.begin()), visit);
 }

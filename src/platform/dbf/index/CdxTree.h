@@ -6,15 +6,22 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kq::dbf::index {
 
 // The B+tree of one tag (or of the tag directory) in a compound index: its header block at `headerOffset`
 // holds the root pointer. Entries are kept in the tag's order; nodes split when full and disappear when
 // emptied, with their neighbours' links and their parents' keys kept right.
-class CdxTree : public TagTree {
+// Nodes a change reads stay decoded, and changed ones are encoded into their pages only when the file is
+// flushed, so that a run of changes to the same nodes decodes and encodes each of them once.
+class CdxTree : public TagTree, private PendingBlocks {
 public:
     CdxTree(PageFile& file, quint32 headerOffset, CdxLayout layout, bool descending);
+    ~CdxTree() override;
+    CdxTree(const CdxTree&) = delete;
+    CdxTree& operator=(const CdxTree&) = delete;
 
     const CdxLayout& layout() const { return layout_; }
     void insert(const IndexEntry& entry) override;
@@ -29,14 +36,24 @@ public:
 private:
     struct Step {
         quint32 offset;
-        CdxNode node;
-        int child;  // index of the entry followed into the next level
+        CdxNode* node;  // the decoded node, held by the tree until its page is written or dropped
+        int child;      // index of the entry followed into the next level
     };
     using Path = std::vector<Step>;
 
+    void writePending() override;
+    void dropPending() override;
+    bool hasPending() const override { return !changed_.empty(); }
+
     quint32 root();
     void setRoot(quint32 offset);
-    CdxNode load(quint32 offset);
+    CdxNode decode(quint32 offset);
+    // The decoded node at `offset`, kept until the tree's pages are written or dropped.
+    CdxNode& node(quint32 offset);
+    // A node taken into the tree whose page is written at the next flush.
+    CdxNode& changed(quint32 offset);
+    void writePage(quint32 offset, const CdxNode& node);
+    // Writes a node's page at once, for nodes the tree does not keep (building).
     void store(quint32 offset, const CdxNode& node);
     Path descend(const std::function<bool(const IndexEntry&)>& goesHere);
     void commit(Path& path, int level);
@@ -53,6 +70,8 @@ private:
     quint32 header_;
     CdxLayout layout_;
     bool descending_;
+    std::unordered_map<quint32, CdxNode> kept_;  // node references stay valid while others are added
+    std::unordered_set<quint32> changed_;
 };
 
 }  // namespace kq::dbf::index

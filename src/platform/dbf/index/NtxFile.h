@@ -22,7 +22,7 @@ public:
     // Writes the changed pages and counts the change in the header, which tells other programs to drop
     // the pages they hold in memory.
     void flush() override;
-    void lock(int waitMs) override { file_.lock(kLockOffset, waitMs); }
+    void lock(int waitMs) override { file_.lock(kLockOffset, waitMs, {0}, kNtxPageSize); }
     void unlock() override { file_.unlock(kLockOffset); }
 
 private:
