@@ -1,9 +1,12 @@
 #include "demo/DemoIndexes.h"
 
+#include "base/Error.h"
+#include "dbf/index/FolderIndexSettings.h"
 #include "dbf/index/IndexMaintainer.h"
 #include "dbf/index/TableIndexes.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace kq::demo {
 
@@ -32,6 +35,12 @@ void writeDemoIndexes(const QString& driveRoot) {
     dbf::DbfTable table(products, QStringLiteral("PRODUTO"), {});
     dbf::index::createNtx(table, tirk.filePath(QStringLiteral("produto1.ntx")), tag("PRODUTO1", "CPRODUTO"));
     dbf::index::createNtx(table, tirk.filePath(QStringLiteral("produto2.ntx")), tag("PRODUTO2", "UPPER(PRODUTO)"));
+    // An index whose name is not the table's, kept because the folder's settings name it.
+    dbf::index::createNtx(table, tirk.filePath(QStringLiteral("ncm.ntx")), tag("NCM", "COD_NCM+STR(CPRODUTO,8)"));
+    QFile settings(tirk.filePath(dbf::index::kFolderIndexSettingsFile));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("[PRODUTO]\r\nNTX=ncm.ntx\r\n") < 0) {
+        throw Error(QStringLiteral("Não foi possível gravar %1: %2").arg(settings.fileName(), settings.errorString()));
+    }
 }
 
 }  // namespace kq::demo

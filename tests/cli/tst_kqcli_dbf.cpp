@@ -129,19 +129,22 @@ private Q_SLOTS:
         const KqcliRun built = kqcli({QStringLiteral("demo"), demo});
         QVERIFY2(built.exitCode == 0, qPrintable(built.out + built.err));
         const QString stock = demo + QStringLiteral("/KQ/ESTOQUE");
-        const QStringList writes = {
-            QStringLiteral("UPDATE ITENS SET DESCR = 'PRODUTO ALTERADO', CODIG = 'ALTERADO' WHERE RECNO() <= 3"),
-            QStringLiteral("INSERT INTO FILANCA (NRNF, SERIE, CODIG, DATA) VALUES ('999999', '1', 'NOVO', {^2024-05-01})"),
-            QStringLiteral("DELETE FROM ARQ_SAI WHERE RECNO() = 2"),
+        const QString tirk = demo + QStringLiteral("/KQ/TIRK");
+        const QList<QPair<QString, QString>> writes = {
+            {stock, QStringLiteral("UPDATE ITENS SET DESCR = 'PRODUTO ALTERADO', CODIG = 'ALTERADO' WHERE RECNO() <= 3")},
+            {stock, QStringLiteral("INSERT INTO FILANCA (NRNF, SERIE, CODIG, DATA) VALUES ('999999', '1', 'NOVO', {^2024-05-01})")},
+            {stock, QStringLiteral("DELETE FROM ARQ_SAI WHERE RECNO() = 2")},
+            // Moves the key of the .NTX file the folder's settings name.
+            {tirk, QStringLiteral("UPDATE PRODUTO SET COD_NCM = '22030000' WHERE RECNO() <= 2")},
         };
-        for (const QString& statement : writes) {
-            const KqcliRun run = kqcli({QStringLiteral("sql"), QStringLiteral("--dbf"), stock, statement});
+        for (const auto& [folder, statement] : writes) {
+            const KqcliRun run = kqcli({QStringLiteral("sql"), QStringLiteral("--dbf"), folder, statement});
             QVERIFY2(run.exitCode == 0, qPrintable(statement + u'\n' + run.out + run.err));
         }
         // The tools that write the indexed tables, each as its own program.
         const QList<QStringList> tools = {
             {"return-invoice", "--dbf", stock, "--nf", "009001", "--payment", "1", "--cfop", "5.202", "--model", "55"},
-            {"migrate", "tirk", "--dbf", stock, "--from", demo + QStringLiteral("/KQ/TIRK")},
+            {"migrate", "tirk", "--dbf", stock, "--from", tirk},
             {"maint", "filanca", "--dbf", stock, "--entries"},
             {"maint", "balance", "--dbf", stock},
             {"maint", "duplicates", "--dbf", stock},
@@ -154,9 +157,10 @@ private Q_SLOTS:
             const KqcliRun run = kqcli(tool);
             QVERIFY2(run.exitCode == 0, qPrintable(tool.join(u' ') + u'\n' + run.out + run.err));
         }
-        for (const QString& folder : QStringList{stock, demo + QStringLiteral("/KQ/TIRK")}) {
+        for (const QString& folder : QStringList{stock, tirk}) {
             const KqcliRun check = kqcli({QStringLiteral("dbf"), QStringLiteral("check-index"), QStringLiteral("--dbf"), folder});
             QVERIFY2(check.exitCode == 0 && check.out.contains(QStringLiteral("sem diferenças")), qPrintable(check.out + check.err));
+            if (folder == tirk) QVERIFY2(check.out.contains(QStringLiteral("ncm.ntx")), qPrintable(check.out));
         }
     }
 };

@@ -182,7 +182,13 @@ QByteArray DbfTable::lockRecord(quint32 number) {
 
 void DbfTable::writeRecord(quint32 number, const QByteArray& image) {
     Q_ASSERT(lockedRecords_.count(number));
+    if (indexes_ && indexes_->hasCandidates()) indexes_->claimCandidates(number, heldInFile(number), image);
     queue(number, image);
+}
+
+QByteArray DbfTable::heldInFile(quint32 number) {
+    if (number > recordsInFile()) return {};
+    return file_.read(offsetOf(number), structure_.recordLength);
 }
 
 void DbfTable::queue(quint32 number, const QByteArray& image) {
@@ -245,6 +251,7 @@ quint32 DbfTable::append(const QByteArray& image) {
     openIndexes();
     if (!holdsHeaderLock_) takeHeaderLock();
     const quint32 number = lastAppended_ + 1;
+    if (indexes_) indexes_->claimCandidates(number, {}, image);
     lock(recordLock(scheme_, number, structure_.headerLength, structure_.recordLength),
          QStringLiteral("O registro %1 da tabela %2").arg(number).arg(name_));
     lockedRecords_.insert(number);
@@ -327,13 +334,17 @@ void DbfTable::encode(int fieldIndex, const sql::Value& value, QByteArray& image
 
 // Images first: a record appended and then changed gets its appended bytes back before its delete mark.
 void DbfTable::undo(const Undo& undo) {
-    for (const auto& [number, image] : undo.images) queue(number, image);
+    const auto putBack = [this](quint32 number, const QByteArray& image) {
+        if (indexes_ && indexes_->hasCandidates()) indexes_->putBack(number, heldInFile(number), image);
+        queue(number, image);
+    };
+    for (const auto& [number, image] : undo.images) putBack(number, image);
     for (quint32 number : undo.appended) {
         const uchar* r = record(number);
         if (!r) continue;
         QByteArray image(reinterpret_cast<const char*>(r), structure_.recordLength);
         image[0] = char(layout::kDeleted);
-        queue(number, image);
+        putBack(number, image);
     }
 }
 

@@ -148,6 +148,8 @@ private:
     void writeHeaderCount(quint32 count);
     qint64 offsetOf(quint32 number) const;
     quint32 recordsInFile();
+    // What the table file holds of record `number` now: empty past its end.
+    QByteArray heldInFile(quint32 number);
     void lock(const LockRange& range, const QString& what);
     void takeHeaderLock();
     void releaseHeaderLock();

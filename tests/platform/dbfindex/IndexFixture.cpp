@@ -1,6 +1,8 @@
 #include "IndexFixture.h"
 
 #include "base/Error.h"
+#include "TestFiles.h"
+#include "dbf/index/FolderIndexSettings.h"
 #include "dbf/index/TableIndexFiles.h"
 
 #include <QFile>
@@ -35,13 +37,18 @@ QByteArray IndexedTable::image(const QList<sql::Value>& values) {
 
 quint32 IndexedTable::appendPlain(const QList<sql::Value>& values) { return table_->append(image(values)); }
 
-// The table keeps the index files it finds beside it (its own .CDX, .NTX files named after it) on its writes; the
-// fixture keeps the others the same way and checks candidate tags on all of them before a write.
+// The table keeps the index files it finds beside it (its own .CDX, .NTX files named after it) on its writes and
+// refuses duplicates in the tags the folder's settings name candidates; the fixture keeps the others the same way
+// and checks their candidate tags before a write.
 void IndexedTable::attach(const QStringList& paths, const QStringList& candidates) {
     table_->finish(true);
     maintainers_.clear();
     indexes_.clear();
     keptByTable_.clear();
+    table_.reset();
+    const QByteArray settings = QStringLiteral("[ITENS]\r\nCANDIDATAS=%1\r\n").arg(candidates.join(QLatin1Char(','))).toLatin1();
+    if (!candidates.isEmpty() && !writeFile(filePath(dbf::index::kFolderIndexSettingsFile), settings))
+        throw Error(QStringLiteral("could not write the folder's index settings"));
     table_ = std::make_unique<dbf::DbfTable>(tablePath(), QStringLiteral("ITENS"), dbf::TableOptions{});
     const QStringList found = dbf::index::tableIndexFiles(tablePath());
     for (const QString& path : paths) {
@@ -52,20 +59,8 @@ void IndexedTable::attach(const QStringList& paths, const QStringList& candidate
 }
 
 void IndexedTable::checkCandidates(quint32 recno, const QByteArray& record) {
-    for (size_t i = 0; i < maintainers_.size(); ++i) {
-        if (!keptByTable_[i]) {
-            maintainers_[i]->checkCandidates(recno, record);
-            continue;
-        }
-        indexes_[i]->lock(1000);  // drops the pages the table's own writes changed since
-        try {
-            maintainers_[i]->checkCandidates(recno, record);
-        } catch (...) {
-            indexes_[i]->unlock();
-            throw;
-        }
-        indexes_[i]->unlock();
-    }
+    for (size_t i = 0; i < maintainers_.size(); ++i)
+        if (!keptByTable_[i]) maintainers_[i]->checkCandidates(recno, record);
 }
 
 quint32 IndexedTable::append(const QList<sql::Value>& values) {

@@ -1,11 +1,14 @@
 // The engine's own writes keep a table's .CDX and .NTX files true: after every kind of statement, inside and
 // outside transactions, rolled back or not, each tag equals what its expressions give over the table.
+#include "TestFiles.h"
 #include "base/Decimal.h"
 #include "base/Error.h"
 #include "dbf/DbfTable.h"
 #include "dbf/FolderConnection.h"
 #include "dbf/TableCreator.h"
+#include "dbf/index/FolderIndexSettings.h"
 #include "dbf/index/IndexMaintainer.h"
+#include "dbf/index/IndexOracle.h"
 #include "dbf/index/TableIndexFiles.h"
 #include "dbf/index/TableIndexes.h"
 
@@ -178,6 +181,97 @@ private Q_SLOTS:
             table.finish(true);
             QCOMPARE(mismatches(path), QStringList());
         }
+    }
+
+    // Tags the folder's settings name candidates refuse, through SQL, a key another record holds: in the index,
+    // or among the records of the same statement or transaction not yet in it. A key given up earlier in the
+    // same transaction may be taken.
+    void candidateTagsRefuseDuplicates_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("refusal");  // empty: every statement runs
+        QTest::newRow("insert of a held key")
+            << QStringList{QStringLiteral("INSERT INTO ITENS (CODIGO, NOME) VALUES ('C007', 'Outro')")} << QStringLiteral("\"C007\"");
+        QTest::newRow("update to a held key")
+            << QStringList{QStringLiteral("UPDATE ITENS SET CODIGO = 'C007' WHERE CODIGO = 'C014'")} << QStringLiteral("\"C007\"");
+        QTest::newRow("two new records of one key")
+            << QStringList{QStringLiteral("INSERT INTO ITENS (CODIGO, NOME) SELECT 'N1', NOME FROM ITENS WHERE VALOR = 0")}
+            << QStringLiteral("\"N1\"");
+        QTest::newRow("a key given up, then taken")
+            << QStringList{QStringLiteral("UPDATE ITENS SET CODIGO = 'X007' WHERE CODIGO = 'C007'"),
+                           QStringLiteral("UPDATE ITENS SET CODIGO = 'C007' WHERE CODIGO = 'C014'")} << QString();
+        QTest::newRow("a new key, then a second record with it")
+            << QStringList{QStringLiteral("INSERT INTO ITENS (CODIGO, NOME) VALUES ('N2', 'Novo')"),
+                           QStringLiteral("UPDATE ITENS SET CODIGO = 'N2' WHERE CODIGO = 'C014'")} << QStringLiteral("\"N2\"");
+    }
+
+    void candidateTagsRefuseDuplicates() {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, refusal);
+        for (const bool inTransaction : {false, true}) {
+            QTemporaryDir dir;
+            const QString table = dir.filePath(QStringLiteral("ITENS.DBF"));
+            writeTable(table);
+            QVERIFY(test::writeFile(dir.filePath(kFolderIndexSettingsFile), "[itens]\r\nCANDIDATAS=codigo\r\n"));
+            dbf::FolderConnection connection(dbf::FolderConnection::connectionString(dir.path()));
+            connection.open();
+            if (inTransaction) connection.beginTransaction();
+            QString error;
+            try {
+                for (const QString& statement : statements) connection.execute(statement, {});
+            } catch (const Error& e) {
+                error = e.message();
+            }
+            if (refusal.isEmpty()) {
+                QVERIFY2(error.isEmpty(), qPrintable(error));
+            } else {
+                QVERIFY2(error.contains(refusal) && error.contains(QStringLiteral("CODIGO")), qPrintable(error));
+            }
+            if (inTransaction) connection.commit();
+            QCOMPARE(mismatches(table), QStringList());
+            const auto codes = connection.query(QStringLiteral("SELECT CODIGO, COUNT(*) AS N FROM ITENS GROUP BY CODIGO HAVING COUNT(*) > 1"), {});
+            sql::Row row;
+            QVERIFY2(!codes->fetch(row), "two records hold one code");
+        }
+    }
+
+    // An .NTX file the folder's settings name for a table is kept as those named after it are; one the folder
+    // lacks, or a name outside the folder, stops the write before the table changes.
+    void ntxNamedInTheSettings_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("named and present") << QByteArray("[ITENS]\r\nNTX=PORCODIGO.NTX\r\n") << QString();
+        QTest::newRow("named in other case") << QByteArray("[Itens]\r\nntx = porcodigo.ntx\r\n") << QString();
+        QTest::newRow("named and absent") << QByteArray("[ITENS]\r\nNTX=PORCODIGO.NTX, FALTA.NTX\r\n") << QStringLiteral("FALTA.NTX");
+        QTest::newRow("outside the folder") << QByteArray("[ITENS]\r\nNTX=../PORCODIGO.NTX\r\n") << QStringLiteral("../PORCODIGO.NTX");
+    }
+
+    void ntxNamedInTheSettings() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString table = dir.filePath(QStringLiteral("ITENS.DBF"));
+        writeTable(table);
+        const QString ntx = dir.filePath(QStringLiteral("PORCODIGO.NTX"));
+        {
+            dbf::DbfTable opened(table, QStringLiteral("ITENS"), {});
+            createNtx(opened, ntx, {.name = QStringLiteral("PORCODIGO"), .expression = QStringLiteral("CODIGO")});
+        }
+        QVERIFY(test::writeFile(dir.filePath(kFolderIndexSettingsFile), settings));
+        const QByteArray before = digestOf(table);
+        dbf::FolderConnection connection(dbf::FolderConnection::connectionString(dir.path()));
+        connection.open();
+        try {
+            connection.execute(QStringLiteral("INSERT INTO ITENS (CODIGO, NOME) VALUES ('N001', 'Novo')"), {});
+            QVERIFY2(refusal.isEmpty(), "the insert ran");
+        } catch (const Error& e) {
+            QVERIFY2(!refusal.isEmpty() && e.message().contains(refusal), qPrintable(e.message()));
+            QCOMPARE(digestOf(table), before);
+            return;
+        }
+        QVERIFY(tableIndexFiles(table).contains(ntx));
+        QCOMPARE(mismatches(table), QStringList());
+        dbf::DbfTable opened(table, QStringLiteral("ITENS"), {});
+        QVERIFY(checkIndex(opened, ntx).isEmpty());
     }
 
     // A tag whose expression the engine cannot evaluate stops the write before the table changes.

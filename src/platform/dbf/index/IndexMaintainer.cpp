@@ -27,17 +27,34 @@ std::optional<QByteArray> IndexMaintainer::keyOf(const Tag& tag, quint32 recno, 
     return tag.keys.keyOf(view);
 }
 
+std::vector<IndexMaintainer::CandidateKey> IndexMaintainer::candidateKeys(quint32 recno, const QByteArray& image) const {
+    std::vector<CandidateKey> keys;
+    for (size_t i = 0; i < tags_.size(); ++i) {
+        if (!tags_[i].keys.tag().candidate) continue;
+        if (auto key = keyOf(tags_[i], recno, image)) keys.push_back({int(i), std::move(*key)});
+    }
+    return keys;
+}
+
+std::optional<quint32> IndexMaintainer::holderOf(int tag, const QByteArray& key) {
+    const auto entry = tags_[size_t(tag)].tree->findKey(key);
+    return entry ? std::optional<quint32>(entry->recno) : std::nullopt;
+}
+
+Error IndexMaintainer::duplicate(const CandidateKey& key, quint32 holder) const {
+    const TagKeys& keys = tags_[size_t(key.tag)].keys;
+    // The blanks that pad a character key to the tag's length are not what the user typed.
+    QString shown = printableKey(key.key, keys.keyType());
+    while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);
+    return Error(QStringLiteral("A chave \"%1\" da tag %2 já existe no registro %3.")
+                     .arg(shown, keys.tag().name)
+                     .arg(holder));
+}
+
 void IndexMaintainer::checkCandidates(quint32 recno, const QByteArray& image) {
-    for (Tag& tag : tags_) {
-        if (!tag.keys.tag().candidate) continue;
-        const auto key = keyOf(tag, recno, image);
-        if (!key) continue;
-        const auto holder = tag.tree->findKey(*key);
-        if (holder && holder->recno != recno) {
-            throw Error(QStringLiteral("A chave \"%1\" da tag %2 já existe no registro %3.")
-                            .arg(printableKey(*key, tag.keys.keyType()), tag.keys.tag().name)
-                            .arg(holder->recno));
-        }
+    for (const CandidateKey& key : candidateKeys(recno, image)) {
+        const auto holder = holderOf(key.tag, key.key);
+        if (holder && *holder != recno) throw duplicate(key, *holder);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "dbf/index/TagKeys.h"
 #include "dbf/index/TagTree.h"
 
@@ -13,8 +14,18 @@ class IndexMaintainer {
 public:
     IndexMaintainer(IndexFile& file, DbfTable& table, const QStringList& candidates = {});
 
-    // Checks a new record image against the candidate tags: throws kq::Error naming the tag and the key when
-    // another record holds it. Call before writing the record.
+    // The key a record image gives in each candidate tag (tags whose FOR condition leaves it out give none).
+    struct CandidateKey {
+        int tag;
+        QByteArray key;
+    };
+    std::vector<CandidateKey> candidateKeys(quint32 recno, const QByteArray& image) const;
+    // The record the tag's entry with exactly `key` points at, if any.
+    std::optional<quint32> holderOf(int tag, const QByteArray& key);
+    // The error of a key that another record holds, naming the tag, the key and the record.
+    Error duplicate(const CandidateKey& key, quint32 holder) const;
+    // Checks a record image against the candidate tags as the index stands: throws duplicate() when another
+    // record holds one of its keys. Call before writing the record.
     void checkCandidates(quint32 recno, const QByteArray& image);
     // After record `recno` was appended with `image`.
     void appended(quint32 recno, const QByteArray& image);

@@ -1,7 +1,11 @@
 #include "dbf/index/TableIndexFiles.h"
 
+#include "base/Error.h"
+#include "dbf/index/FolderIndexSettings.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace kq::dbf::index {
 namespace {
@@ -10,6 +14,16 @@ QString baseOf(const QString& fileName) { return QFileInfo(fileName).completeBas
 
 bool hasSuffix(const QString& fileName, const char* suffix) {
     return QFileInfo(fileName).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+// A settings file this program cannot take stops the table's writes (IndexedWrites says why); reads and
+// checks go on with the index files found by name.
+QStringList namedNtxFiles(const QString& tablePath) {
+    try {
+        return tableIndexSettings(tablePath).ntxFiles;
+    } catch (const Error&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -32,6 +46,13 @@ QStringList tableIndexFiles(const QString& tablePath) {
                                          [&](const QString& other) { return indexBase.startsWith(other); });
         if (!claimed) files.append(table.dir().filePath(name));
     }
+    for (const QString& named : namedNtxFiles(tablePath)) {
+        const bool listed = std::any_of(files.begin(), files.end(),
+                                        [&](const QString& path) { return path.compare(named, Qt::CaseInsensitive) == 0; });
+        if (!listed && QFileInfo::exists(named)) files.append(named);
+    }
+    std::sort(files.begin(), files.end(),
+              [](const QString& a, const QString& b) { return QFileInfo(a).fileName() < QFileInfo(b).fileName(); });
     return files;
 }
 
