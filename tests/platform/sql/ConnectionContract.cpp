@@ -261,4 +261,19 @@ void ConnectionContract::closedConnection() {
     QCOMPARE(error, QStringLiteral("A conexão com %1 não está aberta.").arg(db_->description()));
 }
 
+// Outside a transaction a reservation is refused, naming the table; inside one it lasts until the end and the
+// transaction's own appends go through.
+void ConnectionContract::reserveForAppend() {
+    const QString outside = errorOf([&] { db_->reserveForAppend(QStringLiteral("T")); });
+    QVERIFY2(outside.contains(QStringLiteral("tabela T ")) && outside.contains(QStringLiteral("transação")), qPrintable(outside));
+    QVERIFY(!db_->inTransaction());
+    db_->beginTransaction();
+    db_->reserveForAppend(QStringLiteral("T"));
+    insert(1);
+    insert(2);
+    db_->commit();
+    QVERIFY(!db_->inTransaction());
+    QCOMPARE(count(), 2);
+}
+
 }  // namespace kq::test

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void resultAfterClose();
     void closedConnection_data();
     void closedConnection();
+    void reserveForAppend();
 
 private:
     void insert(int n, const QString& texto = QStringLiteral("x"));
