@@ -84,6 +84,7 @@ void TestReleaseRun::init() {
     QDir().mkpath(programFolder());
     log_.clear();
     uploadErrors_.clear();
+    hooks_ = {};  // a test's own hooks capture its locals and must not reach the next test
     hooks_.log = [this](const QString& line) { log_.append(line); };
     hooks_.uploadFailed = [this](const QString& message) { uploadErrors_.append(message); };
 }

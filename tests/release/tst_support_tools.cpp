@@ -166,6 +166,9 @@ private Q_SLOTS:
     }
 
     void remoteViewMemoryStaysSteady() {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("the address sanitizer keeps freed memory aside, so the resident size says nothing here");
+#endif
         QDir::setCurrent(root_.path());
         TfrmremotCliente window(*context_);
         window.show();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -119,12 +120,13 @@ int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info) {
 int xOpen(sqlite3_vtab* base, sqlite3_vtab_cursor** out) {
     auto* vtab = static_cast<Vtab*>(base);
     return guarded(base, [&] {
-        auto* cursor = new Cursor();
+        // Owned here until the table opens: a table another program holds must not leave the cursor behind.
+        auto cursor = std::make_unique<Cursor>();
         cursor->handle = vtab->handle;
         cursor->table = &vtab->handle->table();
         cursor->table->refresh();
         vtab->context->touched(vtab->handle);
-        *out = cursor;
+        *out = cursor.release();
         return SQLITE_OK;
     });
 }

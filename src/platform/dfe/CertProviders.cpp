@@ -1,5 +1,6 @@
 #include "dfe/CertProviders.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <openssl/err.h>
 #include <openssl/provider.h>
@@ -10,9 +11,15 @@ void ensureCryptoProviders() {
     static std::once_flag once;
     std::call_once(once, [] {
         // Loading "legacy" explicitly switches off the implicit default provider, so both are loaded.
-        OSSL_PROVIDER_load(nullptr, "default");
-        OSSL_PROVIDER_load(nullptr, "legacy");
+        static OSSL_PROVIDER* const defaults = OSSL_PROVIDER_load(nullptr, "default");
+        static OSSL_PROVIDER* const legacy = OSSL_PROVIDER_load(nullptr, "legacy");
         ERR_clear_error();
+        // Each load holds a reference that the library's own clean-up at exit does not drop: given back here,
+        // before that clean-up runs (handlers run in the reverse order of their registration).
+        std::atexit([] {
+            if (legacy) OSSL_PROVIDER_unload(legacy);
+            if (defaults) OSSL_PROVIDER_unload(defaults);
+        });
     });
 }
 
