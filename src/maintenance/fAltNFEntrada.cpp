@@ -6,6 +6,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/ToolContext.h"
+#include "ui/WindowFrame.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,8 @@ TfrmAltNFEntrada::TfrmAltNFEntrada(ui::ToolContext& context, QWidget* parent)
     ui::connectGuarded(btGravar, &QPushButton::clicked, this, d, [this] { btGravarClick(); });
     ui::connectGuarded(btGravaTabela, &QPushButton::clicked, this, d, [this] { btGravaTabelaClick(); });
 }
+
+TfrmAltNFEntrada::~TfrmAltNFEntrada() { ui::silenceFields(*this); }
 
 void TfrmAltNFEntrada::buildWidgets() {
     edNF_Entrada = ui::named(new QLineEdit(this), QStringLiteral("edNF_Entrada"));

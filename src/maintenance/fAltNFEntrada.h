@@ -13,6 +13,7 @@ class TfrmAltNFEntrada : public FolderEditor {
     Q_OBJECT
 public:
     TfrmAltNFEntrada(ui::ToolContext& context, QWidget* parent = nullptr);
+    ~TfrmAltNFEntrada() override;
 
 private:
     void buildWidgets();

@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/ToolContext.h"
+#include "ui/WindowFrame.h"
 #include "ui/UpperLineEdit.h"
 
 #include <QLineEdit>
@@ -24,6 +25,8 @@ TfrmCadProdCompl::TfrmCadProdCompl(ui::ToolContext& context, QWidget* parent)
     ui::connectGuarded(btAtivaProd, &QPushButton::clicked, this, d, [this] { setAllActive(true); });
     ui::connectGuarded(btDesativaProd, &QPushButton::clicked, this, d, [this] { setAllActive(false); });
 }
+
+TfrmCadProdCompl::~TfrmCadProdCompl() { ui::silenceFields(*this); }
 
 void TfrmCadProdCompl::buildWidgets() {
     edCodProd = ui::named(new QLineEdit(this), QStringLiteral("edCodProd"));

@@ -9,6 +9,7 @@ class TfrmCadProdCompl : public FolderEditor {
     Q_OBJECT
 public:
     TfrmCadProdCompl(ui::ToolContext& context, QWidget* parent = nullptr);
+    ~TfrmCadProdCompl() override;
 
 private:
     void buildWidgets();

@@ -54,7 +54,7 @@ TfrmRHXBEM_Arq::TfrmRHXBEM_Arq(kq::ui::ToolContext& context, QWidget* parent)
     FormCreate();
 }
 
-TfrmRHXBEM_Arq::~TfrmRHXBEM_Arq() = default;
+TfrmRHXBEM_Arq::~TfrmRHXBEM_Arq() { ui::silenceFields(*this); }
 
 QString TfrmRHXBEM_Arq::programFolder() const { return QFileInfo(settings::programFilePath()).absolutePath(); }
 

@@ -48,10 +48,7 @@ TfrmNFDevolucao::TfrmNFDevolucao(ui::ToolContext& context, QWidget* parent)
 }
 
 // Hiding the window moves the focus out of a field, which must not start a lookup on a connection already gone.
-TfrmNFDevolucao::~TfrmNFDevolucao() {
-    edNF_Entrada->blockSignals(true);
-    edcodPgto->blockSignals(true);
-}
+TfrmNFDevolucao::~TfrmNFDevolucao() { ui::silenceFields(*this); }
 
 void TfrmNFDevolucao::buildWidgets() {
     QVBoxLayout* column = ui::borderlessFrame(*this, QStringLiteral("NF. ENTRADA -> NF. SAIDA"));

@@ -97,4 +97,8 @@ QSize largestWindow() {
 
 void fitSmallestScreen(QWidget& window) { window.resize(window.size().boundedTo(largestWindow())); }
 
+void silenceFields(QWidget& window) {
+    for (QWidget* child : window.findChildren<QWidget*>()) child->blockSignals(true);
+}
+
 }  // namespace kq::ui

@@ -36,4 +36,9 @@ QSize largestWindow();
 // Shrinks `window` to largestWindow() where it is larger.
 void fitSmallestScreen(QWidget& window);
 
+// A window destroyed while shown loses the focus when QDialog's destructor hides it, and the field that had it
+// would emit editingFinished into handlers of a class already destroyed: the destructor of a window that
+// handles that signal calls this first, and its fields say nothing more.
+void silenceFields(QWidget& window);
+
 }  // namespace kq::ui
