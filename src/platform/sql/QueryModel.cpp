@@ -14,7 +14,7 @@ void QueryModel::setResult(std::unique_ptr<ResultSet> result) {
     columns_ = result ? result->columns() : QList<Column>();
     result_ = std::move(result);
     endResetModel();
-    fetchMore();
+    fetchMore({});
 }
 
 void QueryModel::clear() { setResult(nullptr); }

@@ -18,17 +18,25 @@ QString errorText(std::exception_ptr error);
 // ran it stays open and usable.
 void runGuarded(Dialogs& dialogs, const std::function<void()>& handler);
 
+// Calls `handler` with `args` when it takes them, otherwise with none.
+template <typename Handler, typename... Args>
+void callWithSignalArguments(const Handler& handler, Args&&... args) {
+    if constexpr (std::is_invocable_v<const Handler&, Args...>)
+        std::invoke(handler, std::forward<Args>(args)...);
+    else
+        std::invoke(handler);
+}
+
 // Wraps a slot so that no exception leaves it. The wrapped handler receives the signal's arguments when it
-// takes them, or none.
+// takes them, or none. The wrapper can be called only with arguments the handler takes, or with any when it
+// takes none, and its return type is given: Qt asks how many of a signal's arguments a functor takes by trying
+// fewer and fewer, and must get its answer without compiling the body for a count that does not fit.
 template <typename Handler>
 auto guarded(Dialogs& dialogs, Handler handler) {
-    return [&dialogs, handler = std::move(handler)](auto&&... args) {
-        runGuarded(dialogs, [&] {
-            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
-                std::invoke(handler, std::forward<decltype(args)>(args)...);
-            else
-                std::invoke(handler);
-        });
+    return [&dialogs, handler = std::move(handler)](auto&&... args) -> void
+        requires(std::is_invocable_v<const Handler&, decltype(args)...> || std::is_invocable_v<const Handler&>)
+    {
+        runGuarded(dialogs, [&] { callWithSignalArguments(handler, std::forward<decltype(args)>(args)...); });
     };
 }
 

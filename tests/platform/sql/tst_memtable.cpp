@@ -79,7 +79,8 @@ private Q_SLOTS:
 
     void memModelFollowsTable() {
         MemTable t = historyTable();
-        MemTableModel model(t);
+        MemTableModel memModel(t);
+        const QAbstractItemModel& model = memModel;  // as a view sees it
         t.insert();
         t.setValue("VALOR", kq::Decimal::fromText("10.5"));
         t.setValue("DATA", QDate(2024, 3, 15));
@@ -93,17 +94,18 @@ private Q_SLOTS:
     void queryModelFetchesInBatches() {
         int fetched = 0;
         QueryModel model;
+        QAbstractItemModel& view = model;  // as a view sees it
         model.setBatchSize(100);
         model.setResult(std::make_unique<RowsResult>(1'000'000, &fetched));
-        QCOMPARE(model.rowCount(), 100);
+        QCOMPARE(view.rowCount(), 100);
         QCOMPARE(fetched, 100);
-        QVERIFY(model.canFetchMore());
-        model.fetchMore();
-        QCOMPARE(model.rowCount(), 200);
+        QVERIFY(view.canFetchMore(QModelIndex()));
+        view.fetchMore(QModelIndex());
+        QCOMPARE(view.rowCount(), 200);
         model.setResult(std::make_unique<RowsResult>(150, &fetched));
-        model.fetchMore();
-        QCOMPARE(model.rowCount(), 150);
-        QVERIFY(!model.canFetchMore());
+        view.fetchMore(QModelIndex());
+        QCOMPARE(view.rowCount(), 150);
+        QVERIFY(!view.canFetchMore(QModelIndex()));
         QVERIFY(model.isComplete());
     }
 };

@@ -21,18 +21,19 @@ private Q_SLOTS:
         for (int n = 1; n <= 5; ++n) db.execute(QStringLiteral("INSERT INTO T (N) VALUES (%1)").arg(n), {});
 
         kq::sql::QueryModel model;
+        QAbstractItemModel& view = model;  // as a view sees it
         QSignalSpy failures(&model, &kq::sql::QueryModel::readFailed);
         model.setBatchSize(2);
         model.setResult(db.query(QStringLiteral("SELECT N FROM T"), {}));
-        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(view.rowCount(), 2);
         QVERIFY(model.error().isEmpty());
         db.close();
-        model.fetchMore();
-        QCOMPARE(model.rowCount(), 2);
-        QVERIFY(!model.canFetchMore());
+        view.fetchMore(QModelIndex());
+        QCOMPARE(view.rowCount(), 2);
+        QVERIFY(!view.canFetchMore(QModelIndex()));
         QVERIFY2(model.error().contains(QStringLiteral("foi fechada")), qPrintable(model.error()));
         QCOMPARE(failures.size(), 1);  // the window learns of it once
-        model.fetchMore();
+        view.fetchMore(QModelIndex());
         QCOMPARE(failures.size(), 1);
 
         db.open();

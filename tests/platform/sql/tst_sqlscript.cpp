@@ -26,6 +26,36 @@ QString shown(const ScriptStatement& statement) {
 class TestSqlScript : public QObject {
     Q_OBJECT
 
+    // Routine bodies (Firebird's only) keep the ";" of their statements.
+    static void addRoutineRows(ScriptDialect dbf, ScriptDialect fb) {
+        const QString block = "EXECUTE BLOCK AS\nDECLARE VARIABLE N INTEGER;\nBEGIN\n  N = 1;\n"
+                              "  IF (N = 1) THEN BEGIN N = 2; END\n  N = CASE N WHEN 2 THEN 3 END;\nEND";
+        QTest::newRow("EXECUTE BLOCK keeps its body") << fb << block + ";\nSELECT 1 FROM RDB$DATABASE;"
+                                                      << QStringList{block, "SELECT 1 FROM RDB$DATABASE"};
+        const QString procedure = "create or alter procedure P_TESTE (A INTEGER) returns (B INTEGER) as\n"
+                                  "begin\n  b = a * 2;\n  suspend;\nend";
+        QTest::newRow("CREATE OR ALTER PROCEDURE") << fb << "COMMIT;\n" + procedure + ";\nSELECT B FROM P_TESTE(2)"
+                                                   << QStringList{"<COMMIT>", procedure, "SELECT B FROM P_TESTE(2)"};
+        const QString trigger = "RECREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS\n"
+                                "BEGIN NEW.ID = GEN_ID(G, 1); END";
+        QTest::newRow("RECREATE TRIGGER") << fb << trigger << QStringList{trigger};
+        const QString function = "CREATE FUNCTION F (X INTEGER) RETURNS INTEGER AS BEGIN RETURN X + 1; END";
+        QTest::newRow("CREATE FUNCTION, then more") << fb << function + "; SELECT F(1) FROM RDB$DATABASE"
+                                                    << QStringList{function, "SELECT F(1) FROM RDB$DATABASE"};
+        QTest::newRow("AS inside a routine's parameters is no body")
+            << fb << "ALTER PROCEDURE P (A VARCHAR(10) DEFAULT CAST(1 AS VARCHAR(10))) AS BEGIN A = 'X;'; END; SELECT 2"
+            << QStringList{"ALTER PROCEDURE P (A VARCHAR(10) DEFAULT CAST(1 AS VARCHAR(10))) AS BEGIN A = 'X;'; END",
+                           "SELECT 2"};
+        QTest::newRow("a routine without a body splits as usual")
+            << fb << "ALTER TRIGGER T_BI INACTIVE; ALTER TRIGGER T_BI ACTIVE"
+            << QStringList{"ALTER TRIGGER T_BI INACTIVE", "ALTER TRIGGER T_BI ACTIVE"};
+        QTest::newRow("a view is no routine") << fb << "CREATE VIEW V AS SELECT 1 AS N FROM RDB$DATABASE; SELECT 2"
+                                              << QStringList{"CREATE VIEW V AS SELECT 1 AS N FROM RDB$DATABASE",
+                                                             "SELECT 2"};
+        QTest::newRow("routine bodies are Firebird's only")
+            << dbf << "EXECUTE BLOCK AS BEGIN X; Y END" << QStringList{"EXECUTE BLOCK AS BEGIN X", "Y END"};
+    }
+
 private Q_SLOTS:
     void split_data() {
         QTest::addColumn<ScriptDialect>("dialect");
@@ -84,32 +114,7 @@ private Q_SLOTS:
             << fb << "ROLLBACK TO SAVEPOINT S1; COMMIT RETAIN; END WORK; BEGINX"
             << QStringList{"ROLLBACK TO SAVEPOINT S1", "COMMIT RETAIN", "END WORK", "BEGINX"};
 
-        const QString block = "EXECUTE BLOCK AS\nDECLARE VARIABLE N INTEGER;\nBEGIN\n  N = 1;\n"
-                              "  IF (N = 1) THEN BEGIN N = 2; END\n  N = CASE N WHEN 2 THEN 3 END;\nEND";
-        QTest::newRow("EXECUTE BLOCK keeps its body") << fb << block + ";\nSELECT 1 FROM RDB$DATABASE;"
-                                                      << QStringList{block, "SELECT 1 FROM RDB$DATABASE"};
-        const QString procedure = "create or alter procedure P_TESTE (A INTEGER) returns (B INTEGER) as\n"
-                                  "begin\n  b = a * 2;\n  suspend;\nend";
-        QTest::newRow("CREATE OR ALTER PROCEDURE") << fb << "COMMIT;\n" + procedure + ";\nSELECT B FROM P_TESTE(2)"
-                                                   << QStringList{"<COMMIT>", procedure, "SELECT B FROM P_TESTE(2)"};
-        const QString trigger = "RECREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS\n"
-                                "BEGIN NEW.ID = GEN_ID(G, 1); END";
-        QTest::newRow("RECREATE TRIGGER") << fb << trigger << QStringList{trigger};
-        const QString function = "CREATE FUNCTION F (X INTEGER) RETURNS INTEGER AS BEGIN RETURN X + 1; END";
-        QTest::newRow("CREATE FUNCTION, then more") << fb << function + "; SELECT F(1) FROM RDB$DATABASE"
-                                                    << QStringList{function, "SELECT F(1) FROM RDB$DATABASE"};
-        QTest::newRow("AS inside a routine's parameters is no body")
-            << fb << "ALTER PROCEDURE P (A VARCHAR(10) DEFAULT CAST(1 AS VARCHAR(10))) AS BEGIN A = 'X;'; END; SELECT 2"
-            << QStringList{"ALTER PROCEDURE P (A VARCHAR(10) DEFAULT CAST(1 AS VARCHAR(10))) AS BEGIN A = 'X;'; END",
-                           "SELECT 2"};
-        QTest::newRow("a routine without a body splits as usual")
-            << fb << "ALTER TRIGGER T_BI INACTIVE; ALTER TRIGGER T_BI ACTIVE"
-            << QStringList{"ALTER TRIGGER T_BI INACTIVE", "ALTER TRIGGER T_BI ACTIVE"};
-        QTest::newRow("a view is no routine") << fb << "CREATE VIEW V AS SELECT 1 AS N FROM RDB$DATABASE; SELECT 2"
-                                              << QStringList{"CREATE VIEW V AS SELECT 1 AS N FROM RDB$DATABASE",
-                                                             "SELECT 2"};
-        QTest::newRow("routine bodies are Firebird's only")
-            << dbf << "EXECUTE BLOCK AS BEGIN X; Y END" << QStringList{"EXECUTE BLOCK AS BEGIN X", "Y END"};
+        addRoutineRows(dbf, fb);
     }
     void split() {
         QFETCH(ScriptDialect, dialect);
