@@ -13,6 +13,9 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -77,7 +80,14 @@ ReportPreview::ReportPreview(const QByteArray& pdf, kq::ui::Dialogs& dialogs, co
                          {btPrimeira, btAnterior, lbPagina, btProxima, btUltima, btZoomMenos, btZoomMais, btLargura},
                          {btImprimir, btSalvar, btFechar});
 
-    view_ = new QPdfView(this);
+    {
+#ifdef __SANITIZE_ADDRESS__
+        // Qt's PDF view (6.4) keeps a scroller gesture and its page renderer's thread past its own end: the
+        // leak checker of the sanitizer build is told to pass over what it allocates.
+        __lsan::ScopedDisabler qtKeepsWhatItAllocates;
+#endif
+        view_ = new QPdfView(this);
+    }
     view_->setObjectName(QStringLiteral("pdfView"));
     view_->setPageMode(QPdfView::PageMode::SinglePage);
     view_->setZoomMode(QPdfView::ZoomMode::FitInView);
