@@ -111,11 +111,6 @@ int leafKeyBytes(const CdxNode& node, int keyLength, char pad) {
     return stored;
 }
 
-// The bytes the entries of a leaf take after its header: descriptors and stored key bytes.
-int leafBytes(const CdxNode& node, const LeafBits& bits, int keyLength, char pad) {
-    return int(node.entries.size()) * bits.bytes + leafKeyBytes(node, keyLength, pad);
-}
-
 quint32 maxRecnoOf(const CdxNode& node) {
     quint32 maxRecno = 0;
     for (const IndexEntry& e : node.entries) maxRecno = qMax(maxRecno, e.recno);
@@ -124,7 +119,9 @@ quint32 maxRecnoOf(const CdxNode& node) {
 
 bool encodeLeaf(const CdxNode& node, int keyLength, char pad, QByteArray& page) {
     const LeafBits bits(keyLength, maxRecnoOf(node));
-    const int used = leafBytes(node, bits, keyLength, pad);
+    // A leaf changed through insertIntoLeaf/eraseFromLeaf knows its key bytes already.
+    const int keyBytes = node.keyBytes >= 0 ? node.keyBytes : leafKeyBytes(node, keyLength, pad);
+    const int used = int(node.entries.size()) * bits.bytes + keyBytes;
     if (used > kLeafSpace) return false;
     uchar* p = reinterpret_cast<uchar*>(page.data());
     std::fill(p + 12, p + kCdxPageSize, uchar(0));

@@ -91,7 +91,9 @@ CdxTree::Path CdxTree::descend(const std::function<bool(const IndexEntry&)>& goe
             path.push_back({offset, &here, -1});
             return path;
         }
-        const auto it = std::find_if(here.entries.begin(), here.entries.end(), goesHere);
+        // Entries are in the tag's order, so the first that `goesHere` is found by halving.
+        const auto it = std::partition_point(here.entries.begin(), here.entries.end(),
+                                             [&](const IndexEntry& e) { return !goesHere(e); });
         const int child = it == here.entries.end() ? int(here.entries.size()) - 1 : int(it - here.entries.begin());
         path.push_back({offset, &here, child});
         offset = here.children[size_t(child)];
