@@ -49,19 +49,7 @@ void DataFile::status(qint64& size, qint64& modifiedNs) const {
 }
 
 qint64 DataFile::readAt(qint64 offset, char* into, qint64 length) {
-    qint64 done = 0;
-#ifdef Q_OS_WIN
-    if (!file_.seek(offset)) return 0;
-    done = qMax<qint64>(0, file_.read(into, length));
-#else
-    while (done < length) {
-        const ssize_t n = ::pread(file_.handle(), into + done, size_t(length - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
-#endif
-    return done;
+    return qMax<qint64>(0, osfile::readAt(file_, offset, into, length));
 }
 
 const uchar* DataFile::view(qint64 offset, qint64 length) {

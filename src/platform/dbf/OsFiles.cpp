@@ -43,6 +43,15 @@ bool touch(const QString& path) {
     return ok;
 }
 
+qint64 readAt(QFile& file, qint64 offset, char* into, qint64 length) {
+    if (!file.seek(offset)) return -1;
+    return file.read(into, length);
+}
+
+bool writeAt(QFile& file, qint64 offset, const char* from, qint64 length) {
+    return file.seek(offset) && file.write(from, length) == length;
+}
+
 #else
 
 bool syncToDisk(int fd) {
@@ -68,6 +77,29 @@ bool stillNamed(int fd, const QString& path) {
 bool touch(const QString& path) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
     return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+qint64 readAt(QFile& file, qint64 offset, char* into, qint64 length) {
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(file.handle(), into + done, size_t(length - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+bool writeAt(QFile& file, qint64 offset, const char* from, qint64 length) {
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::pwrite(file.handle(), from + done, size_t(length - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
 }
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace kq::dbf::osfile {
 
 // Makes what was written through `fd` durable (fsync); false when the system refused.
@@ -12,5 +14,10 @@ bool syncFolder(const QString& path);
 bool stillNamed(int fd, const QString& path);
 // Sets the file's modification time to now, by the clock that stamps writes; false when the system refused.
 bool touch(const QString& path);
+// Reads up to `length` bytes at `offset` of an open file (one system call where the system allows it):
+// the bytes read, fewer where the file ends, -1 when the system refused.
+qint64 readAt(QFile& file, qint64 offset, char* into, qint64 length);
+// Writes `length` bytes at `offset`; false when the system refused or wrote fewer.
+bool writeAt(QFile& file, qint64 offset, const char* from, qint64 length);
 
 }  // namespace kq::dbf::osfile

@@ -63,9 +63,10 @@ int sharedPrefix(const QByteArray& a, const QByteArray& b) {
 // Bytes of `key` a leaf stores after the prefix it shares with the previous key and before its padding.
 struct Compressed {
     int dup = 0, trail = 0;
-    Compressed(const QByteArray& previous, const QByteArray& key, char pad) {
+    // `previous` is null for the first key of a leaf.
+    Compressed(const QByteArray* previous, const QByteArray& key, char pad) {
         trail = trailingPad(key, pad);
-        dup = qMin(sharedPrefix(previous, key), int(key.size()) - trail);
+        dup = previous ? qMin(sharedPrefix(*previous, key), int(key.size()) - trail) : 0;
     }
     int stored(int keyLength) const { return keyLength - dup - trail; }
 };
@@ -105,7 +106,7 @@ int leafKeyBytes(const CdxNode& node, int keyLength, char pad) {
     int stored = 0;
     const QByteArray* previous = nullptr;
     for (const IndexEntry& e : node.entries) {
-        stored += Compressed(previous ? *previous : QByteArray(), e.key, pad).stored(keyLength);
+        stored += Compressed(previous, e.key, pad).stored(keyLength);
         previous = &e.key;
     }
     return stored;
@@ -135,7 +136,7 @@ bool encodeLeaf(const CdxNode& node, int keyLength, char pad, QByteArray& page) 
     p[23] = uchar(bits.bytes);
     int dataEnd = kCdxPageSize;
     for (size_t i = 0; i < node.entries.size(); ++i) {
-        const Compressed c(i ? node.entries[i - 1].key : QByteArray(), node.entries[i].key, pad);
+        const Compressed c(i ? &node.entries[i - 1].key : nullptr, node.entries[i].key, pad);
         const quint64 info = quint64(node.entries[i].recno) | (quint64(c.dup) << bits.recno) |
                              (quint64(c.trail) << (bits.recno + bits.dup));
         for (int b = 0; b < bits.bytes; ++b) p[kLeafHeader + int(i) * bits.bytes + b] = uchar(info >> (8 * b));
@@ -182,7 +183,7 @@ namespace {
 
 // The key bytes stored for `key` after `previous` (none for the first key of a leaf).
 int storedAfter(const IndexEntry* previous, const IndexEntry& entry, int keyLength, char pad) {
-    return Compressed(previous ? previous->key : QByteArray(), entry.key, pad).stored(keyLength);
+    return Compressed(previous ? &previous->key : nullptr, entry.key, pad).stored(keyLength);
 }
 
 }  // namespace
@@ -237,7 +238,7 @@ bool CdxLayout::encode(const CdxNode& node, QByteArray& page) const {
 
 bool CdxLeafSizer::add(const IndexEntry& entry) {
     const quint32 maxRecno = qMax(maxRecno_, entry.recno);
-    const Compressed c(previous_, entry.key, layout_.pad);
+    const Compressed c(count_ ? &previous_ : nullptr, entry.key, layout_.pad);
     const int keyBytes = keyBytes_ + c.stored(layout_.keyLength);
     const LeafBits bits(layout_.keyLength, maxRecno);
     if ((count_ + 1) * bits.bytes + keyBytes > kLeafSpace) return false;

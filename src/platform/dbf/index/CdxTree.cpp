@@ -30,7 +30,6 @@ CdxTree::~CdxTree() {
 void CdxTree::writePending() {
     for (quint32 offset : changed_) writePage(offset, kept_.at(offset));
     changed_.clear();
-    if (kept_.size() > kMaxKeptNodes) kept_.clear();
 }
 
 void CdxTree::dropPending() {

@@ -11,8 +11,8 @@ namespace kq::dbf::index {
 namespace {
 
 // The file of the folder with `name`, in whatever case the folder spells it; empty when there is none.
-QString findInFolder(const QDir& folder, const QString& name) {
-    for (const QString& entry : folder.entryList(QDir::Files)) {
+QString findInFolder(const QDir& folder, const QStringList& files, const QString& name) {
+    for (const QString& entry : files) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder.filePath(entry);
     }
     return {};
@@ -34,9 +34,13 @@ bool isPlainNtxName(const QString& name) {
 }  // namespace
 
 TableIndexSettings tableIndexSettings(const QString& tablePath) {
+    return tableIndexSettings(tablePath, QFileInfo(tablePath).dir().entryList(QDir::Files));
+}
+
+TableIndexSettings tableIndexSettings(const QString& tablePath, const QStringList& folderFiles) {
     const QFileInfo table(tablePath);
     const QDir folder = table.dir();
-    const QString path = findInFolder(folder, kFolderIndexSettingsFile);
+    const QString path = findInFolder(folder, folderFiles, kFolderIndexSettingsFile);
     if (path.isEmpty()) return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -50,7 +54,7 @@ TableIndexSettings tableIndexSettings(const QString& tablePath) {
             throw Error(QStringLiteral("%1, tabela %2, NTX: \"%3\" não é o nome de um arquivo .NTX desta pasta.")
                             .arg(path, section.toUpper(), name));
         }
-        const QString existing = findInFolder(folder, name);
+        const QString existing = findInFolder(folder, folderFiles, name);
         found.ntxFiles.append(existing.isEmpty() ? folder.filePath(name) : existing);
     }
     found.candidates = listOf(ini, section, QStringLiteral("CANDIDATAS"));

@@ -19,5 +19,7 @@ struct TableIndexSettings {
 // Empty when the folder has no settings file. Throws kq::Error naming the file, the table and the value when
 // a name is not that of a .NTX file of the folder itself.
 TableIndexSettings tableIndexSettings(const QString& tablePath);
+// The same, with the names of the folder's files already listed.
+TableIndexSettings tableIndexSettings(const QString& tablePath, const QStringList& folderFiles);
 
 }  // namespace kq::dbf::index

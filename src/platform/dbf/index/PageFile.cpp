@@ -1,15 +1,13 @@
 #include "dbf/index/PageFile.h"
 
 #include "base/Error.h"
+#include "dbf/OsFiles.h"
 #include "dbf/OsLocks.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
 
 namespace kq::dbf::index {
 
@@ -26,43 +24,11 @@ PageFile::PageFile(const QString& path, bool create) : path_(path), file_(path) 
 
 PageFile::~PageFile() = default;
 
-// One system call per block where the system allows it.
-bool PageFile::readAt(quint32 offset, char* into, int size) {
-#ifdef Q_OS_WIN
-    return file_.seek(offset) && file_.read(into, size) >= 0;
-#else
-    int done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(file_.handle(), into + done, size_t(size - done), off_t(offset) + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        done += int(n);
-    }
-    return true;
-#endif
-}
-
-bool PageFile::writeAt(quint32 offset, const QByteArray& bytes) {
-#ifdef Q_OS_WIN
-    return file_.seek(offset) && file_.write(bytes) == bytes.size();
-#else
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(file_.handle(), bytes.constData() + done, size_t(bytes.size() - done), off_t(offset) + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-#endif
-}
-
 const QByteArray& PageFile::read(quint32 offset, int size) {
     auto it = blocks_.find(offset);
     if (it != blocks_.end() && it->second.size() >= size) return it->second;
     QByteArray block(size, '\0');
-    if (offset < fileSize_ && !readAt(offset, block.data(), size)) {
+    if (offset < fileSize_ && osfile::readAt(file_, offset, block.data(), size) < 0) {
         throw Error(QStringLiteral("Erro ao ler o índice %1: %2").arg(path_, qt_error_string(errno)));
     }
     return blocks_[offset] = block;
@@ -118,7 +84,7 @@ void PageFile::flush() {
             run += gap;
             run += blocks_[offsets[i]];
         }
-        if (!writeAt(start, run)) {
+        if (!osfile::writeAt(file_, start, run.constData(), run.size())) {
             throw Error(QStringLiteral("Erro ao gravar o índice %1: %2").arg(path_, qt_error_string(errno)));
         }
         fileSize_ = qMax(fileSize_, qint64(start) + run.size());
@@ -161,7 +127,7 @@ bool PageFile::unchangedSinceRead(const std::vector<quint32>& headers, int heade
         const auto held = blocks_.find(at);
         if (held == blocks_.end() || held->second.size() != headerSize) return false;
         now.fill('\0');
-        if (!readAt(at, now.data(), headerSize) || now != held->second) return false;
+        if (osfile::readAt(file_, at, now.data(), headerSize) < 0 || now != held->second) return false;
     }
     return true;
 }

@@ -51,8 +51,6 @@ public:
     void unlock(quint64 offset);
 
 private:
-    bool readAt(quint32 offset, char* into, int size);
-    bool writeAt(quint32 offset, const QByteArray& bytes);
     bool unchangedSinceRead(const std::vector<quint32>& headers, int headerSize);
 
     QString path_;

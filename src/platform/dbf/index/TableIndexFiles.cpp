@@ -18,9 +18,9 @@ bool hasSuffix(const QString& fileName, const char* suffix) {
 
 // A settings file this program cannot take stops the table's writes (IndexedWrites says why); reads and
 // checks go on with the index files found by name.
-QStringList namedNtxFiles(const QString& tablePath) {
+QStringList namedNtxFiles(const QString& tablePath, const QStringList& folderFiles) {
     try {
-        return tableIndexSettings(tablePath).ntxFiles;
+        return tableIndexSettings(tablePath, folderFiles).ntxFiles;
     } catch (const Error&) {
         return {};
     }
@@ -46,7 +46,7 @@ QStringList tableIndexFiles(const QString& tablePath) {
                                          [&](const QString& other) { return indexBase.startsWith(other); });
         if (!claimed) files.append(table.dir().filePath(name));
     }
-    for (const QString& named : namedNtxFiles(tablePath)) {
+    for (const QString& named : namedNtxFiles(tablePath, names)) {
         const bool listed = std::any_of(files.begin(), files.end(),
                                         [&](const QString& path) { return path.compare(named, Qt::CaseInsensitive) == 0; });
         if (!listed && QFileInfo::exists(named)) files.append(named);
