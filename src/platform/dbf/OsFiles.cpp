@@ -8,7 +8,9 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -50,6 +52,14 @@ qint64 readAt(QFile& file, qint64 offset, char* into, qint64 length) {
 
 bool writeAt(QFile& file, qint64 offset, const char* from, qint64 length) {
     return file.seek(offset) && file.write(from, length) == length;
+}
+
+bool writePiecesAt(QFile& file, qint64 offset, const std::vector<Piece>& pieces) {
+    for (const Piece& piece : pieces) {
+        if (!writeAt(file, offset, piece.data, piece.size)) return false;
+        offset += piece.size;
+    }
+    return true;
 }
 
 #else
@@ -98,6 +108,31 @@ bool writeAt(QFile& file, qint64 offset, const char* from, qint64 length) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += n;
+    }
+    return true;
+}
+
+bool writePiecesAt(QFile& file, qint64 offset, const std::vector<Piece>& pieces) {
+    std::vector<iovec> left;
+    left.reserve(pieces.size());
+    for (const Piece& piece : pieces) {
+        if (piece.size > 0) left.push_back({const_cast<char*>(piece.data), size_t(piece.size)});
+    }
+    size_t first = 0;
+    while (first < left.size()) {
+        const int count = int(qMin(left.size() - first, size_t(IOV_MAX)));
+        const ssize_t n = ::pwritev(file.handle(), left.data() + first, count, off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        offset += n;
+        // Steps over what was written, part of a piece included.
+        for (size_t written = size_t(n); written > 0;) {
+            const size_t step = qMin(written, left[first].iov_len);
+            left[first].iov_base = static_cast<char*>(left[first].iov_base) + step;
+            left[first].iov_len -= step;
+            written -= step;
+            if (left[first].iov_len == 0) ++first;
+        }
     }
     return true;
 }

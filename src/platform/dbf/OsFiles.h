@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class QFile;
 
@@ -19,5 +20,11 @@ bool touch(const QString& path);
 qint64 readAt(QFile& file, qint64 offset, char* into, qint64 length);
 // Writes `length` bytes at `offset`; false when the system refused or wrote fewer.
 bool writeAt(QFile& file, qint64 offset, const char* from, qint64 length);
+// Bytes written one after another, as by one writeAt of them all.
+struct Piece {
+    const char* data;
+    qint64 size;
+};
+bool writePiecesAt(QFile& file, qint64 offset, const std::vector<Piece>& pieces);
 
 }  // namespace kq::dbf::osfile

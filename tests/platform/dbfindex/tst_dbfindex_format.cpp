@@ -21,9 +21,10 @@ private Q_SLOTS:
     // record number, repeated and trailing counts in as few bytes as the node needs.
     void leafNodeCompression() {
         const CdxLayout layout{4, ' '};
-        CdxNode leaf;
+        const IndexEntries entries = {{"AAAA", 1}, {"AAAB", 2}, {"AB  ", 3}};
+        CdxNode leaf = layout.emptyNode();
         leaf.attributes = CdxNode::Root | CdxNode::Leaf;
-        leaf.entries = {{"AAAA", 1}, {"AAAB", 2}, {"AB  ", 3}};
+        for (const IndexEntry& e : entries) leaf.append(e.key, e.recno);
         QByteArray page;
         QVERIFY(layout.encode(leaf, page));
         const auto* p = reinterpret_cast<const uchar*>(page.constData());
@@ -40,32 +41,37 @@ private Q_SLOTS:
         QCOMPARE(int(p[23]), 1);
         QCOMPARE(page.mid(24, 3), QByteArray("\x01\x0E\x47"));
         QCOMPARE(page.right(6), QByteArray("BBAAAA"));
-        QCOMPARE(layout.decode(page).entries, leaf.entries);
+        QCOMPARE(layout.decode(page).entries(), entries);
     }
 
-    // The size a leaf keeps while entries come and go is the size counted afresh.
+    // The size and packing a leaf keeps while entries come and go are those worked out afresh.
     void leafSizeFollowsInsertsAndErasures() {
         const CdxLayout layout{6, ' '};
-        CdxNode leaf;
+        CdxNode leaf = layout.emptyNode();
         leaf.attributes = CdxNode::Leaf;
         QVERIFY(layout.fits(leaf));
-        const auto freshKeyBytes = [&] {
+        const auto checkKeptPacking = [&] {
             CdxNode copy = leaf;
-            copy.keyBytes = -1;
+            copy.forgetPacking();
             layout.fits(copy);
-            return copy.keyBytes;
+            QCOMPARE(leaf.keyBytes, copy.keyBytes);
+            QByteArray kept, fresh;
+            QVERIFY(layout.encode(leaf, kept));
+            QVERIFY(layout.encode(copy, fresh));
+            QCOMPARE(kept, fresh);
         };
         const auto order = [](const IndexEntry& a, const IndexEntry& b) { return compareEntries(a, b, false) < 0; };
         const QList<QByteArray> keys = {"ABC   ", "ABD   ", "AB    ", "ZZZZZZ", "ABCDEF", "A     ", "ABC   ", "      "};
         quint32 recno = 0;
         for (const QByteArray& key : keys) {
             const IndexEntry entry{key, ++recno};
-            layout.insertIntoLeaf(leaf, std::lower_bound(leaf.entries.begin(), leaf.entries.end(), entry, order), entry);
-            QCOMPARE(leaf.keyBytes, freshKeyBytes());
+            const IndexEntries before = leaf.entries();
+            layout.insertIntoLeaf(leaf, size_t(std::lower_bound(before.begin(), before.end(), entry, order) - before.begin()), entry);
+            checkKeptPacking();
         }
         for (size_t at : {size_t(3), size_t(0), size_t(5), size_t(2)}) {
-            layout.eraseFromLeaf(leaf, leaf.entries.begin() + qsizetype(at));
-            QCOMPARE(leaf.keyBytes, freshKeyBytes());
+            layout.eraseFromLeaf(leaf, at);
+            checkKeptPacking();
         }
     }
 
@@ -96,15 +102,16 @@ private Q_SLOTS:
 
     void interiorNodeLayout() {
         const CdxLayout layout{3, ' '};
-        CdxNode node;
+        CdxNode node = layout.emptyNode();
         node.attributes = CdxNode::Root;
-        node.entries = {{"ABC", 7}, {"XYZ", 300}};
+        node.append("ABC", 7);
+        node.append("XYZ", 300);
         node.children = {1024, 2048};
         QByteArray page;
         QVERIFY(layout.encode(node, page));
         QCOMPARE(page.mid(12, 22), QByteArray("ABC\0\0\0\x07\0\0\x04\0XYZ\0\0\x01\x2C\0\0\x08\0", 22));
         const CdxNode back = layout.decode(page);
-        QCOMPARE(back.entries, node.entries);
+        QCOMPARE(back.entries(), node.entries());
         QCOMPARE(back.children, node.children);
         QCOMPARE(layout.interiorCapacity(), 500 / 11);
     }
@@ -127,19 +134,19 @@ private Q_SLOTS:
         // The directory's only leaf points at the tag's header.
         const quint32 directoryRoot = readLe32(p);
         const CdxNode directory = CdxLayout{10, ' '}.decode(bytes.mid(int(directoryRoot), 512));
-        QCOMPARE(directory.entries.size(), size_t(1));
-        QCOMPARE(directory.entries[0].key, QByteArray("CODIGO    "));
-        const uchar* tag = p + directory.entries[0].recno;
+        QCOMPARE(directory.size(), size_t(1));
+        QCOMPARE(directory.key(0), QByteArrayView("CODIGO    "));
+        const uchar* tag = p + directory.recno(0);
         QCOMPARE(readLe16(tag + 12), quint16(8));
         QCOMPARE(int(tag[14]), 0x20 | 0x40 | 0x08 | 0x01);
         QCOMPARE(readLe16(tag + 502), quint16(1));
         QCOMPARE(readLe16(tag + 510), quint16(7));
         QCOMPARE(readLe16(tag + 506), quint16(11));
-        QCOMPARE(bytes.mid(int(directory.entries[0].recno) + 512, 18), QByteArray("CODIGO\0!DELETED()\0", 18));
+        QCOMPARE(bytes.mid(int(directory.recno(0)) + 512, 18), QByteArray("CODIGO\0!DELETED()\0", 18));
         const CdxNode root = CdxLayout{8, ' '}.decode(bytes.mid(int(readLe32(tag)), 512));
         QCOMPARE(root.attributes, quint16(CdxNode::Root | CdxNode::Leaf));
         const IndexEntries descending = {{"C       ", 3}, {"B       ", 1}, {"A       ", 2}};
-        QCOMPARE(root.entries, descending);
+        QCOMPARE(root.entries(), descending);
     }
 
     // Programs that keep index pages in memory see a write by the counters in the headers.

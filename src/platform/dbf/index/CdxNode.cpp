@@ -36,7 +36,7 @@ quint64 word(const char* p) {
     return w;
 }
 
-int trailingPad(const QByteArray& key, char pad) {
+int trailingPad(QByteArrayView key, char pad) {
     const char* p = key.constData();
     int n = int(key.size());
     const quint64 pads = 0x0101010101010101ull * uchar(pad);
@@ -45,7 +45,7 @@ int trailingPad(const QByteArray& key, char pad) {
     return int(key.size()) - n;
 }
 
-int sharedPrefix(const QByteArray& a, const QByteArray& b) {
+int sharedPrefix(QByteArrayView a, QByteArrayView b) {
     const int n = int(qMin(a.size(), b.size()));
     const char* pa = a.constData();
     const char* pb = b.constData();
@@ -60,16 +60,20 @@ int sharedPrefix(const QByteArray& a, const QByteArray& b) {
     return i;
 }
 
-// Bytes of `key` a leaf stores after the prefix it shares with the previous key and before its padding.
-struct Compressed {
-    int dup = 0, trail = 0;
-    // `previous` is null for the first key of a leaf.
-    Compressed(const QByteArray* previous, const QByteArray& key, char pad) {
-        trail = trailingPad(key, pad);
-        dup = previous ? qMin(sharedPrefix(*previous, key), int(key.size()) - trail) : 0;
-    }
-    int stored(int keyLength) const { return keyLength - dup - trail; }
-};
+// How a leaf stores `key` after `previous` (none for the first key of a leaf): the prefix it repeats and
+// the padding it leaves out.
+CdxNode::Packing packingOf(const QByteArrayView* previous, QByteArrayView key, char pad) {
+    const int trail = trailingPad(key, pad);
+    const int dup = previous ? qMin(sharedPrefix(*previous, key), int(key.size()) - trail) : 0;
+    return {quint16(dup), quint16(trail)};
+}
+
+CdxNode::Packing packingAt(const CdxNode& node, size_t i, QByteArrayView key, char pad) {
+    const QByteArrayView previous = i ? node.key(i - 1) : QByteArrayView();
+    return packingOf(i ? &previous : nullptr, key, pad);
+}
+
+int storedBytes(CdxNode::Packing packing, int keyLength) { return keyLength - packing.dup - packing.trail; }
 
 [[noreturn]] void corrupt() { throw Error(QStringLiteral("nó de folha com entradas fora da página")); }
 
@@ -79,52 +83,48 @@ void decodeLeaf(const uchar* p, int keyLength, char pad, CdxNode& node, int coun
     const quint64 dupMask = p[18], trailMask = p[19];
     if (count == 0) return;
     if (bytes <= 0 || bytes > 8 || count > kLeafSpace / bytes) corrupt();
-    node.entries.reserve(size_t(count));
+    node.reserve(size_t(count));
     int dataEnd = kCdxPageSize;
-    const char* previous = nullptr;
     for (int i = 0; i < count; ++i) {
         quint64 info = 0;
         for (int b = 0; b < bytes; ++b) info |= quint64(p[kLeafHeader + i * bytes + b]) << (8 * b);
-        const quint32 recno = quint32(info) & recMask;
         const int dup = qMin(keyLength, int((info >> recBits) & dupMask));
         const int trail = int((info >> (recBits + dupBits)) & trailMask);
         const int stored = qMax(0, keyLength - dup - trail);
         dataEnd -= stored;
         if (dataEnd < kLeafHeader + count * bytes) corrupt();
         // The first key of a leaf repeats nothing.
-        const int at = previous ? dup : 0;
-        QByteArray key(keyLength, pad);
-        if (at) std::memcpy(key.data(), previous, size_t(at));
-        std::memcpy(key.data() + at, p + dataEnd, size_t(stored));
-        node.entries.push_back({std::move(key), recno});
-        previous = node.entries.back().key.constData();
+        const int at = i ? dup : 0;
+        char* key = node.appendUnfilled(quint32(info) & recMask);
+        if (at) std::memcpy(key, key - keyLength, size_t(at));
+        const int copied = qMin(stored, keyLength - at);
+        std::memcpy(key + at, p + dataEnd, size_t(copied));
+        std::fill(key + at + copied, key + keyLength, pad);
     }
 }
 
-// The key bytes a leaf stores of its entries.
-int leafKeyBytes(const CdxNode& node, int keyLength, char pad) {
-    int stored = 0;
-    const QByteArray* previous = nullptr;
-    for (const IndexEntry& e : node.entries) {
-        stored += Compressed(previous, e.key, pad).stored(keyLength);
-        previous = &e.key;
+// Works out how each entry of a leaf is stored, when that is not known yet.
+void pack(const CdxNode& node, char pad) {
+    if (node.keyBytes >= 0) return;
+    node.packing.resize(node.size());
+    node.keyBytes = 0;
+    node.maxRecno = 0;
+    for (size_t i = 0; i < node.size(); ++i) {
+        node.packing[i] = packingAt(node, i, node.key(i), pad);
+        node.keyBytes += storedBytes(node.packing[i], node.keyLength());
+        node.maxRecno = qMax(node.maxRecno, node.recno(i));
     }
-    return stored;
 }
 
-quint32 maxRecnoOf(const CdxNode& node) {
-    quint32 maxRecno = 0;
-    for (const IndexEntry& e : node.entries) maxRecno = qMax(maxRecno, e.recno);
-    return maxRecno;
+int leafBytes(const CdxNode& node, int keyLength) {
+    return int(node.size()) * LeafBits(keyLength, node.maxRecno).bytes + node.keyBytes;
 }
 
-bool encodeLeaf(const CdxNode& node, int keyLength, char pad, QByteArray& page) {
-    const LeafBits bits(keyLength, maxRecnoOf(node));
-    // A leaf changed through insertIntoLeaf/eraseFromLeaf knows its key bytes already.
-    const int keyBytes = node.keyBytes >= 0 ? node.keyBytes : leafKeyBytes(node, keyLength, pad);
-    const int used = int(node.entries.size()) * bits.bytes + keyBytes;
-    if (used > kLeafSpace) return false;
-    uchar* p = reinterpret_cast<uchar*>(page.data());
+// Writes a packed leaf that fits over the page's bytes after its first 12.
+void encodeLeaf(const CdxNode& node, int keyLength, uchar* p) {
+    // The highest record number may be one an erased entry had: descriptors a little wider than needed.
+    const LeafBits bits(keyLength, node.maxRecno);
+    const int used = leafBytes(node, keyLength);
     std::fill(p + 12, p + kCdxPageSize, uchar(0));
     writeLe16(p + 12, quint16(kLeafSpace - used));
     writeLe32(p + 14, bits.recno >= 32 ? 0xFFFFFFFFu : ((quint32(1) << bits.recno) - 1));
@@ -135,23 +135,86 @@ bool encodeLeaf(const CdxNode& node, int keyLength, char pad, QByteArray& page) 
     p[22] = uchar(bits.trail);
     p[23] = uchar(bits.bytes);
     int dataEnd = kCdxPageSize;
-    for (size_t i = 0; i < node.entries.size(); ++i) {
-        const Compressed c(i ? &node.entries[i - 1].key : nullptr, node.entries[i].key, pad);
-        const quint64 info = quint64(node.entries[i].recno) | (quint64(c.dup) << bits.recno) |
-                             (quint64(c.trail) << (bits.recno + bits.dup));
-        for (int b = 0; b < bits.bytes; ++b) p[kLeafHeader + int(i) * bits.bytes + b] = uchar(info >> (8 * b));
-        const int stored = c.stored(keyLength);
+    uchar* descriptor = p + kLeafHeader;
+    for (size_t i = 0; i < node.size(); ++i) {
+        const CdxNode::Packing packing = node.packing[i];
+        const quint64 info = quint64(node.recno(i)) | (quint64(packing.dup) << bits.recno) |
+                             (quint64(packing.trail) << (bits.recno + bits.dup));
+        for (int b = 0; b < bits.bytes; ++b) *descriptor++ = uchar(info >> (8 * b));
+        const int stored = storedBytes(packing, keyLength);
         dataEnd -= stored;
-        std::memcpy(p + dataEnd, node.entries[i].key.constData() + c.dup, size_t(stored));
+        std::memcpy(p + dataEnd, node.key(i).data() + packing.dup, size_t(stored));
     }
-    return true;
 }
 
 }  // namespace
 
+IndexEntries CdxNode::entries() const {
+    IndexEntries all;
+    all.reserve(size());
+    for (size_t i = 0; i < size(); ++i) all.push_back(entry(i));
+    return all;
+}
+
+bool CdxNode::holds(size_t i, QByteArrayView key, quint32 recno) const {
+    return recnos_[i] == recno && this->key(i) == key;
+}
+
+void CdxNode::checkLength(QByteArrayView key) const {
+    if (key.size() != keyLength_) {
+        throw Error(QStringLiteral("Chave de %1 bytes num índice de chaves de %2.").arg(key.size()).arg(keyLength_));
+    }
+}
+
+void CdxNode::append(QByteArrayView key, quint32 recno) {
+    checkLength(key);
+    keys_.insert(keys_.end(), key.begin(), key.end());
+    recnos_.push_back(recno);
+}
+
+void CdxNode::insert(size_t at, QByteArrayView key, quint32 recno) {
+    checkLength(key);
+    keys_.insert(keys_.begin() + qsizetype(at) * keyLength_, key.begin(), key.end());
+    recnos_.insert(recnos_.begin() + qsizetype(at), recno);
+}
+
+void CdxNode::replace(size_t at, QByteArrayView key, quint32 recno) {
+    checkLength(key);
+    std::copy(key.begin(), key.end(), keys_.begin() + qsizetype(at) * keyLength_);
+    recnos_[at] = recno;
+}
+
+void CdxNode::erase(size_t at) {
+    const auto first = keys_.begin() + qsizetype(at) * keyLength_;
+    keys_.erase(first, first + keyLength_);
+    recnos_.erase(recnos_.begin() + qsizetype(at));
+}
+
+void CdxNode::moveTail(size_t first, CdxNode& to) {
+    if (to.keyLength_ != keyLength_) {
+        throw Error(QStringLiteral("Nós de chaves de %1 e de %2 bytes no mesmo índice.").arg(keyLength_).arg(to.keyLength_));
+    }
+    const auto keysFrom = keys_.begin() + qsizetype(first) * keyLength_;
+    to.keys_.insert(to.keys_.end(), keysFrom, keys_.end());
+    keys_.erase(keysFrom, keys_.end());
+    to.recnos_.insert(to.recnos_.end(), recnos_.begin() + qsizetype(first), recnos_.end());
+    recnos_.resize(first);
+}
+
+void CdxNode::reserve(size_t count) {
+    keys_.reserve(count * size_t(keyLength_));
+    recnos_.reserve(count);
+}
+
+char* CdxNode::appendUnfilled(quint32 recno) {
+    keys_.resize(keys_.size() + size_t(keyLength_));
+    recnos_.push_back(recno);
+    return keys_.data() + keys_.size() - size_t(keyLength_);
+}
+
 CdxNode CdxLayout::decode(const QByteArray& page) const {
     const uchar* p = reinterpret_cast<const uchar*>(page.constData());
-    CdxNode node;
+    CdxNode node(keyLength);
     node.attributes = readLe16(p);
     const int count = readLe16(p + 2);
     node.left = readLe32(p + 4);
@@ -163,83 +226,74 @@ CdxNode CdxLayout::decode(const QByteArray& page) const {
     const int step = keyLength + 8;
     for (int i = 0; i < count && 12 + (i + 1) * step <= kCdxPageSize; ++i) {
         const uchar* item = p + 12 + i * step;
-        node.entries.push_back({QByteArray(reinterpret_cast<const char*>(item), keyLength), readBe32(item + keyLength)});
+        node.append(QByteArrayView(item, keyLength), readBe32(item + keyLength));
         node.children.push_back(readBe32(item + keyLength + 4));
     }
     return node;
 }
 
 bool CdxLayout::fits(const CdxNode& node) const {
-    if (!node.isLeaf()) return int(node.entries.size()) <= interiorCapacity();
-    if (node.keyBytes < 0) {
-        node.keyBytes = leafKeyBytes(node, keyLength, pad);
-        node.maxRecno = maxRecnoOf(node);
-    }
-    // The highest record number may be one an erased entry had: a count that errs on the large side.
-    return int(node.entries.size()) * LeafBits(keyLength, node.maxRecno).bytes + node.keyBytes <= kLeafSpace;
+    if (!node.isLeaf()) return int(node.size()) <= interiorCapacity();
+    pack(node, pad);
+    return leafBytes(node, keyLength) <= kLeafSpace;
 }
 
-namespace {
-
-// The key bytes stored for `key` after `previous` (none for the first key of a leaf).
-int storedAfter(const IndexEntry* previous, const IndexEntry& entry, int keyLength, char pad) {
-    return Compressed(previous ? &previous->key : nullptr, entry.key, pad).stored(keyLength);
-}
-
-}  // namespace
-
-void CdxLayout::insertIntoLeaf(CdxNode& leaf, IndexEntries::iterator at, const IndexEntry& entry) const {
+void CdxLayout::insertIntoLeaf(CdxNode& leaf, size_t at, const IndexEntry& entry) const {
     if (leaf.keyBytes >= 0) {
-        const IndexEntry* previous = at == leaf.entries.begin() ? nullptr : &*std::prev(at);
-        int delta = storedAfter(previous, entry, keyLength, pad);
-        if (at != leaf.entries.end()) {
-            delta += storedAfter(&entry, *at, keyLength, pad) - storedAfter(previous, *at, keyLength, pad);
+        const CdxNode::Packing mine = packingAt(leaf, at, entry.key, pad);
+        leaf.keyBytes += storedBytes(mine, keyLength);
+        if (at < leaf.size()) {
+            // The entry that now follows the new one repeats the new key instead of the one before.
+            const QByteArrayView added(entry.key);
+            const CdxNode::Packing next = packingOf(&added, leaf.key(at), pad);
+            leaf.keyBytes += storedBytes(next, keyLength) - storedBytes(leaf.packing[at], keyLength);
+            leaf.packing[at] = next;
         }
-        leaf.keyBytes += delta;
+        leaf.packing.insert(leaf.packing.begin() + qsizetype(at), mine);
         leaf.maxRecno = qMax(leaf.maxRecno, entry.recno);
     }
-    leaf.entries.insert(at, entry);
+    leaf.insert(at, entry.key, entry.recno);
 }
 
-void CdxLayout::eraseFromLeaf(CdxNode& leaf, IndexEntries::iterator at) const {
+void CdxLayout::eraseFromLeaf(CdxNode& leaf, size_t at) const {
     if (leaf.keyBytes >= 0) {
-        const IndexEntry* previous = at == leaf.entries.begin() ? nullptr : &*std::prev(at);
-        const auto next = std::next(at);
-        int delta = -storedAfter(previous, *at, keyLength, pad);
-        if (next != leaf.entries.end()) {
-            delta += storedAfter(previous, *next, keyLength, pad) - storedAfter(&*at, *next, keyLength, pad);
+        leaf.keyBytes -= storedBytes(leaf.packing[at], keyLength);
+        if (at + 1 < leaf.size()) {
+            const CdxNode::Packing next = packingAt(leaf, at, leaf.key(at + 1), pad);
+            leaf.keyBytes += storedBytes(next, keyLength) - storedBytes(leaf.packing[at + 1], keyLength);
+            leaf.packing[at + 1] = next;
         }
-        leaf.keyBytes += delta;
+        leaf.packing.erase(leaf.packing.begin() + qsizetype(at));
     }
-    leaf.entries.erase(at);
+    leaf.erase(at);
 }
 
 bool CdxLayout::encode(const CdxNode& node, QByteArray& page) const {
-    if (!node.isLeaf() && int(node.entries.size()) > interiorCapacity()) return false;
-    QByteArray out(kCdxPageSize, '\0');
+    if (!fits(node)) return false;
+    page.resize(kCdxPageSize);
+    auto* p = reinterpret_cast<uchar*>(page.data());
     if (node.isLeaf()) {
-        if (!encodeLeaf(node, keyLength, pad, out)) return false;
+        encodeLeaf(node, keyLength, p);
     } else {
-        for (size_t i = 0; i < node.entries.size(); ++i) {
-            uchar* item = reinterpret_cast<uchar*>(out.data()) + 12 + int(i) * (keyLength + 8);
-            std::memcpy(item, node.entries[i].key.constData(), size_t(keyLength));
-            writeBe32(item + keyLength, node.entries[i].recno);
+        std::fill(p + 12, p + kCdxPageSize, uchar(0));
+        for (size_t i = 0; i < node.size(); ++i) {
+            uchar* item = p + 12 + int(i) * (keyLength + 8);
+            std::memcpy(item, node.key(i).data(), size_t(keyLength));
+            writeBe32(item + keyLength, node.recno(i));
             writeBe32(item + keyLength + 4, node.children[i]);
         }
     }
-    uchar* p = reinterpret_cast<uchar*>(out.data());
     writeLe16(p, node.attributes);
-    writeLe16(p + 2, quint16(node.entries.size()));
+    writeLe16(p + 2, quint16(node.size()));
     writeLe32(p + 4, node.left);
     writeLe32(p + 8, node.right);
-    page = out;
     return true;
 }
 
 bool CdxLeafSizer::add(const IndexEntry& entry) {
     const quint32 maxRecno = qMax(maxRecno_, entry.recno);
-    const Compressed c(count_ ? &previous_ : nullptr, entry.key, layout_.pad);
-    const int keyBytes = keyBytes_ + c.stored(layout_.keyLength);
+    const QByteArrayView previous(previous_);
+    const int keyBytes = keyBytes_ + storedBytes(packingOf(count_ ? &previous : nullptr, entry.key, layout_.pad), layout_.keyLength);
     const LeafBits bits(layout_.keyLength, maxRecno);
     if ((count_ + 1) * bits.bytes + keyBytes > kLeafSpace) return false;
     ++count_;

@@ -67,11 +67,10 @@ CdxNode& CdxTree::changed(quint32 offset) {
 }
 
 void CdxTree::writePage(quint32 offset, const CdxNode& node) {
-    QByteArray page;
-    if (!layout_.encode(node, page)) {
+    if (!layout_.fits(node)) {
         throw Error(QStringLiteral("Índice %1: nó na posição %2 não coube na página.").arg(file_.path()).arg(offset));
     }
-    file_.write(offset, page);
+    layout_.encode(node, file_.overwrite(offset, kCdxPageSize));
 }
 
 void CdxTree::store(quint32 offset, const CdxNode& node) {
@@ -80,44 +79,66 @@ void CdxTree::store(quint32 offset, const CdxNode& node) {
     writePage(offset, node);
 }
 
-CdxTree::Path CdxTree::descend(const std::function<bool(const IndexEntry&)>& goesHere) {
+namespace {
+
+// The first entry of `node` for which `goesHere(key, recno)` holds, or the node's size when none does: the
+// entries are in the tag's order, so it is found by halving.
+template <typename GoesHere>
+size_t firstReaching(const CdxNode& node, const GoesHere& goesHere) {
+    size_t low = 0;
+    size_t high = node.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (goesHere(node.key(middle), node.recno(middle))) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+}  // namespace
+
+template <typename GoesHere>
+CdxTree::Path CdxTree::descend(const GoesHere& goesHere) {
     if (kept_.size() > kMaxKeptNodes && changed_.empty()) kept_.clear();
     Path path;
     quint32 offset = root();
     for (;;) {
+        if (path.full()) throw Error(QStringLiteral("Índice %1 corrompido: ciclo entre nós.").arg(file_.path()));
         CdxNode& here = node(offset);
-        if (here.isLeaf() || here.entries.empty()) {
+        if (here.isLeaf() || here.empty()) {
             path.push_back({offset, &here, -1});
             return path;
         }
-        // Entries are in the tag's order, so the first that `goesHere` is found by halving.
-        const auto it = std::partition_point(here.entries.begin(), here.entries.end(),
-                                             [&](const IndexEntry& e) { return !goesHere(e); });
-        const int child = it == here.entries.end() ? int(here.entries.size()) - 1 : int(it - here.entries.begin());
+        const int child = int(qMin(firstReaching(here, goesHere), here.size() - 1));
         path.push_back({offset, &here, child});
         offset = here.children[size_t(child)];
-        if (path.size() > 64) throw Error(QStringLiteral("Índice %1 corrompido: ciclo entre nós.").arg(file_.path()));
     }
 }
 
 void CdxTree::insert(const IndexEntry& entry) {
-    Path path = descend([&](const IndexEntry& e) { return compareEntries(e, entry, descending_) >= 0; });
-    IndexEntries& entries = path.back().node->entries;
-    const auto at = std::lower_bound(entries.begin(), entries.end(), entry, [&](const IndexEntry& a, const IndexEntry& b) {
-        return compareEntries(a, b, descending_) < 0;
-    });
-    layout_.insertIntoLeaf(*path.back().node, at, entry);
+    const auto atOrAfter = [&](QByteArrayView key, quint32 recno) {
+        return compareEntries(key, recno, entry, descending_) >= 0;
+    };
+    Path path = descend(atOrAfter);
+    CdxNode& leaf = *path.back().node;
+    layout_.insertIntoLeaf(leaf, firstReaching(leaf, atOrAfter), entry);
     commit(path, int(path.size()) - 1);
 }
 
 bool CdxTree::remove(const IndexEntry& entry) {
-    Path path = descend([&](const IndexEntry& e) { return compareEntries(e, entry, descending_) >= 0; });
-    IndexEntries& entries = path.back().node->entries;
-    const auto at = std::find(entries.begin(), entries.end(), entry);
-    if (at == entries.end()) return false;
-    layout_.eraseFromLeaf(*path.back().node, at);
-    commit(path, int(path.size()) - 1);
-    return true;
+    Path path = descend([&](QByteArrayView key, quint32 recno) { return compareEntries(key, recno, entry, descending_) >= 0; });
+    CdxNode& leaf = *path.back().node;
+    for (size_t at = 0; at < leaf.size(); ++at) {
+        if (leaf.holds(at, entry.key, entry.recno)) {
+            layout_.eraseFromLeaf(leaf, at);
+            commit(path, int(path.size()) - 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Takes the change of the node at `level` of the path: splits it when full, drops it when empty, and
@@ -125,12 +146,12 @@ bool CdxTree::remove(const IndexEntry& entry) {
 void CdxTree::commit(Path& path, int level) {
     const Step& step = path[size_t(level)];
     CdxNode& here = *step.node;
-    if (level > 0 && here.entries.empty()) {
+    if (level > 0 && here.empty()) {
         dropChild(path, level);
         return;
     }
-    if (level == 0 && here.entries.empty()) {
-        here = CdxNode{};
+    if (level == 0 && here.empty()) {
+        here = layout_.emptyNode();
         here.attributes = CdxNode::Root | CdxNode::Leaf;
     }
     if (!layout_.fits(here)) {
@@ -140,9 +161,9 @@ void CdxTree::commit(Path& path, int level) {
     changed_.insert(step.offset);
     if (level == 0) return;
     const Step& parent = path[size_t(level - 1)];
-    IndexEntry& slot = parent.node->entries[size_t(parent.child)];
-    if (slot != here.entries.back()) {
-        slot = here.entries.back();
+    const size_t last = here.size() - 1;
+    if (!parent.node->holds(size_t(parent.child), here.key(last), here.recno(last))) {
+        parent.node->replace(size_t(parent.child), here.key(last), here.recno(last));
         commit(path, level - 1);
     }
 }
@@ -151,19 +172,18 @@ void CdxTree::split(Path& path, int level) {
     const Step& step = path[size_t(level)];
     CdxNode& left = *step.node;
     const bool leaf = left.isLeaf();
-    const size_t half = left.entries.size() / 2;
+    const size_t half = left.size() / 2;
     const quint32 rightOffset = newNode();
     CdxNode& right = changed(rightOffset);
-    right = CdxNode{};
+    right = layout_.emptyNode();
     right.attributes = leaf ? CdxNode::Leaf : CdxNode::Interior;
-    right.entries.assign(left.entries.begin() + qsizetype(half), left.entries.end());
-    left.entries.resize(half);
+    left.moveTail(half, right);
     if (!leaf) {
         right.children.assign(left.children.begin() + qsizetype(half), left.children.end());
         left.children.resize(half);
     }
     left.attributes = right.attributes;
-    left.keyBytes = -1;
+    left.forgetPacking();
     right.left = step.offset;
     right.right = left.right;
     if (left.right != kCdxNone) relink(left.right, true, rightOffset);
@@ -175,17 +195,18 @@ void CdxTree::split(Path& path, int level) {
     if (level == 0) {
         const quint32 topOffset = newNode();
         CdxNode& top = changed(topOffset);
-        top = CdxNode{};
+        top = layout_.emptyNode();
         top.attributes = CdxNode::Root;
-        top.entries = {left.entries.back(), right.entries.back()};
+        top.append(left.key(left.size() - 1), left.recno(left.size() - 1));
+        top.append(right.key(right.size() - 1), right.recno(right.size() - 1));
         top.children = {step.offset, rightOffset};
         setRoot(topOffset);
         return;
     }
     const Step& parent = path[size_t(level - 1)];
     const auto at = size_t(parent.child);
-    parent.node->entries[at] = left.entries.back();
-    parent.node->entries.insert(parent.node->entries.begin() + qsizetype(at) + 1, right.entries.back());
+    parent.node->replace(at, left.key(left.size() - 1), left.recno(left.size() - 1));
+    parent.node->insert(at + 1, right.key(right.size() - 1), right.recno(right.size() - 1));
     parent.node->children.insert(parent.node->children.begin() + qsizetype(at) + 1, rightOffset);
     commit(path, level - 1);
 }
@@ -199,7 +220,7 @@ void CdxTree::dropChild(Path& path, int level) {
     if (right != kCdxNone) relink(right, true, left);
     freeNode(step.offset);
     const Step& parent = path[size_t(level - 1)];
-    parent.node->entries.erase(parent.node->entries.begin() + parent.child);
+    parent.node->erase(size_t(parent.child));
     parent.node->children.erase(parent.node->children.begin() + parent.child);
     commit(path, level - 1);
 }
@@ -237,15 +258,18 @@ void CdxTree::freeNode(quint32 offset) {
     file_.write(0, header);
 }
 
-void CdxTree::visitFrom(quint32 leaf, int index, const std::function<bool(const IndexEntry&)>& visit) {
+void CdxTree::visitFrom(quint32 leaf, size_t index, const std::function<bool(const IndexEntry&)>& visit) {
     int guard = 0;
+    IndexEntry current;
     while (leaf != kCdxNone) {
         // A long walk decodes the leaves it does not find kept without keeping them.
         const auto kept = kept_.find(leaf);
         const CdxNode decoded = kept == kept_.end() ? decode(leaf) : CdxNode{};
         const CdxNode& here = kept == kept_.end() ? decoded : kept->second;
-        for (size_t i = size_t(index); i < here.entries.size(); ++i) {
-            if (!visit(here.entries[i])) return;
+        for (size_t i = index; i < here.size(); ++i) {
+            current.key = here.key(i).toByteArray();
+            current.recno = here.recno(i);
+            if (!visit(current)) return;
         }
         leaf = here.right;
         index = 0;
@@ -254,20 +278,18 @@ void CdxTree::visitFrom(quint32 leaf, int index, const std::function<bool(const 
 }
 
 void CdxTree::walk(const std::function<bool(const IndexEntry&)>& visit) {
-    Path path = descend([](const IndexEntry&) { return true; });
+    Path path = descend([](QByteArrayView, quint32) { return true; });
     visitFrom(path.back().offset, 0, visit);
 }
 
 void CdxTree::scanFrom(QByteArrayView probe, const std::function<bool(const IndexEntry&)>& visit) {
-    const auto goesHere = [&](const IndexEntry& e) { return reaches(e.key, probe, descending_); };
+    const auto goesHere = [&](QByteArrayView key, quint32) { return reaches(key, probe, descending_); };
     Path path = descend(goesHere);
-    const IndexEntries& entries = path.back().node->entries;
-    const auto it = std::find_if(entries.begin(), entries.end(), goesHere);
-    visitFrom(path.back().offset, int(it - entries.begin()), visit);
+    visitFrom(path.back().offset, firstReaching(*path.back().node, goesHere), visit);
 }
 
 void CdxTree::reset() {
-    CdxNode node;
+    CdxNode node = layout_.emptyNode();
     node.attributes = CdxNode::Root | CdxNode::Leaf;
     const quint32 offset = newNode();
     store(offset, node);
@@ -279,15 +301,15 @@ void CdxTree::build(const IndexEntries& sorted) {
         reset();
         return;
     }
-    std::vector<CdxNode> level(1);
+    std::vector<CdxNode> level(1, layout_.emptyNode());
     CdxLeafSizer sizer(layout_);
     for (const IndexEntry& e : sorted) {
         if (!sizer.add(e)) {
-            level.emplace_back();
+            level.push_back(layout_.emptyNode());
             sizer.clear();
             sizer.add(e);
         }
-        level.back().entries.push_back(e);
+        level.back().append(e.key, e.recno);
     }
     const size_t capacity = size_t(layout_.interiorCapacity());
     for (;;) {
@@ -306,8 +328,9 @@ void CdxTree::build(const IndexEntries& sorted) {
         std::vector<CdxNode> parents;
         for (size_t i = 0; i < level.size(); ++i) {
             store(offsets[i], level[i]);
-            if (i % capacity == 0) parents.emplace_back().attributes = CdxNode::Interior;
-            parents.back().entries.push_back(level[i].entries.back());
+            if (i % capacity == 0) parents.emplace_back(layout_.keyLength).attributes = CdxNode::Interior;
+            const CdxNode& child = level[i];
+            parents.back().append(child.key(child.size() - 1), child.recno(child.size() - 1));
             parents.back().children.push_back(offsets[i]);
         }
         level = std::move(parents);

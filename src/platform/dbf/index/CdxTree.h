@@ -4,6 +4,7 @@
 #include "dbf/index/PageFile.h"
 #include "dbf/index/TagTree.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -39,7 +40,20 @@ private:
         CdxNode* node;  // the decoded node, held by the tree until its page is written or dropped
         int child;      // index of the entry followed into the next level
     };
-    using Path = std::vector<Step>;
+    // The steps from the root to a leaf, held in place: a descent makes no allocation.
+    class Path {
+    public:
+        static constexpr size_t kMaxDepth = 64;  // a deeper descent is a cycle between nodes
+        bool full() const { return size_ == kMaxDepth; }
+        void push_back(const Step& step) { steps_[size_++] = step; }
+        size_t size() const { return size_; }
+        const Step& operator[](size_t level) const { return steps_[level]; }
+        const Step& back() const { return steps_[size_ - 1]; }
+
+    private:
+        std::array<Step, kMaxDepth> steps_{};
+        size_t size_ = 0;
+    };
 
     void writePending() override;
     void dropPending() override;
@@ -55,7 +69,9 @@ private:
     void writePage(quint32 offset, const CdxNode& node);
     // Writes a node's page at once, for nodes the tree does not keep (building).
     void store(quint32 offset, const CdxNode& node);
-    Path descend(const std::function<bool(const IndexEntry&)>& goesHere);
+    // The path to the leaf where the first entry for which `goesHere` holds is, or would be.
+    template <typename GoesHere>
+    Path descend(const GoesHere& goesHere);
     void commit(Path& path, int level);
     void split(Path& path, int level);
     void dropChild(Path& path, int level);
@@ -64,7 +80,7 @@ private:
     // one's offset in its first bytes) before the file grows; emptied nodes go back to it.
     quint32 newNode();
     void freeNode(quint32 offset);
-    void visitFrom(quint32 leaf, int index, const std::function<bool(const IndexEntry&)>& visit);
+    void visitFrom(quint32 leaf, size_t index, const std::function<bool(const IndexEntry&)>& visit);
 
     PageFile& file_;
     quint32 header_;

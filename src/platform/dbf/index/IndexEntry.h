@@ -27,15 +27,19 @@ inline int compareKeys(QByteArrayView a, QByteArrayView b) {
 }
 
 // Order of a tag: by key (reversed for a descending tag), then by record number.
-inline int compareEntries(const IndexEntry& a, const IndexEntry& b, bool descending) {
-    const int c = compareKeys(a.key, b.key);
+inline int compareEntries(QByteArrayView aKey, quint32 aRecno, const IndexEntry& b, bool descending) {
+    const int c = compareKeys(aKey, b.key);
     if (c) return descending ? -c : c;
-    return a.recno < b.recno ? -1 : (a.recno > b.recno ? 1 : 0);
+    return aRecno < b.recno ? -1 : (aRecno > b.recno ? 1 : 0);
+}
+
+inline int compareEntries(const IndexEntry& a, const IndexEntry& b, bool descending) {
+    return compareEntries(a.key, a.recno, b, descending);
 }
 
 // Whether `key` cut to the probe's length comes at or after `probe` in the tag's order (the seek test).
-inline bool reaches(const QByteArray& key, QByteArrayView probe, bool descending) {
-    const int c = compareKeys(QByteArrayView(key).first(qMin(key.size(), probe.size())), probe);
+inline bool reaches(QByteArrayView key, QByteArrayView probe, bool descending) {
+    const int c = compareKeys(key.first(qMin(key.size(), probe.size())), probe);
     return descending ? c <= 0 : c >= 0;
 }
 

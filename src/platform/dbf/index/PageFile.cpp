@@ -25,19 +25,26 @@ PageFile::PageFile(const QString& path, bool create) : path_(path), file_(path) 
 PageFile::~PageFile() = default;
 
 const QByteArray& PageFile::read(quint32 offset, int size) {
-    auto it = blocks_.find(offset);
-    if (it != blocks_.end() && it->second.size() >= size) return it->second;
+    Block& held = blocks_[offset];
+    if (held.bytes.size() >= size) return held.bytes;
     QByteArray block(size, '\0');
     if (offset < fileSize_ && osfile::readAt(file_, offset, block.data(), size) < 0) {
         throw Error(QStringLiteral("Erro ao ler o índice %1: %2").arg(path_, qt_error_string(errno)));
     }
-    return blocks_[offset] = block;
+    return held.bytes = block;
 }
 
-void PageFile::write(quint32 offset, const QByteArray& block) {
-    blocks_[offset] = block;
-    dirty_[offset] = true;
+QByteArray& PageFile::overwrite(quint32 offset, int size) {
+    Block& held = blocks_[offset];
+    if (!held.changed) {
+        held.changed = true;
+        changed_.push_back(offset);
+    }
+    if (held.bytes.size() != size) held.bytes = QByteArray(size, '\0');
+    return held.bytes;
 }
+
+void PageFile::write(quint32 offset, const QByteArray& block) { overwrite(offset, int(block.size())) = block; }
 
 quint32 PageFile::allocate(int size) {
     const quint32 offset = end_;
@@ -48,7 +55,7 @@ quint32 PageFile::allocate(int size) {
 
 bool PageFile::hasChanges() {
     for (PendingBlocks* holder : holders_) holder->writePending();
-    return !dirty_.empty();
+    return !changed_.empty();
 }
 
 void PageFile::attach(PendingBlocks* holder) { holders_.push_back(holder); }
@@ -64,38 +71,45 @@ constexpr quint32 kMaxFilledGap = 1024;
 // Changed blocks go out in order, those that follow each other in one write.
 void PageFile::flush() {
     for (PendingBlocks* holder : holders_) holder->writePending();
-    std::vector<quint32> offsets;
-    offsets.reserve(dirty_.size());
-    for (const auto& item : dirty_) offsets.push_back(item.first);
-    std::sort(offsets.begin(), offsets.end());
-    for (size_t i = 0; i < offsets.size();) {
-        const quint32 start = offsets[i];
-        QByteArray run = blocks_[start];
-        for (++i; i < offsets.size(); ++i) {
-            QByteArray gap;
-            quint32 end = start + quint32(run.size());
-            while (end < offsets[i] && end - start - quint32(run.size()) < kMaxFilledGap) {
+    std::sort(changed_.begin(), changed_.end());
+    std::vector<osfile::Piece> pieces;
+    for (size_t i = 0; i < changed_.size();) {
+        const quint32 start = changed_[i];
+        quint32 end = start;
+        pieces.clear();
+        const auto add = [&](const QByteArray& bytes) {
+            pieces.push_back({bytes.constData(), bytes.size()});
+            end += quint32(bytes.size());
+        };
+        add(blocks_[start].bytes);
+        for (++i; i < changed_.size(); ++i) {
+            const size_t before = pieces.size();
+            const quint32 gapStart = end;
+            while (end < changed_[i] && end - gapStart < kMaxFilledGap) {
                 const auto held = blocks_.find(end);
-                if (held == blocks_.end() || held->second.isEmpty()) break;
-                gap += held->second;
-                end += quint32(held->second.size());
+                if (held == blocks_.end() || held->second.bytes.isEmpty()) break;
+                add(held->second.bytes);
             }
-            if (end != offsets[i]) break;
-            run += gap;
-            run += blocks_[offsets[i]];
+            if (end != changed_[i]) {
+                pieces.resize(before);
+                end = gapStart;
+                break;
+            }
+            add(blocks_[changed_[i]].bytes);
         }
-        if (!osfile::writeAt(file_, start, run.constData(), run.size())) {
+        if (!osfile::writePiecesAt(file_, start, pieces)) {
             throw Error(QStringLiteral("Erro ao gravar o índice %1: %2").arg(path_, qt_error_string(errno)));
         }
-        fileSize_ = qMax(fileSize_, qint64(start) + run.size());
+        fileSize_ = qMax(fileSize_, qint64(end));
     }
-    dirty_.clear();
+    for (quint32 offset : changed_) blocks_[offset].changed = false;
+    changed_.clear();
 }
 
 void PageFile::forget() {
     for (PendingBlocks* holder : holders_) holder->dropPending();
     blocks_.clear();
-    dirty_.clear();
+    changed_.clear();
     fileSize_ = file_.size();
     end_ = quint32(fileSize_);
 }
@@ -118,16 +132,16 @@ constexpr size_t kMaxKeptBlocks = 16384;
 }  // namespace
 
 bool PageFile::unchangedSinceRead(const std::vector<quint32>& headers, int headerSize) {
-    if (!dirty_.empty() || blocks_.size() > kMaxKeptBlocks || file_.size() != fileSize_) return false;
+    if (!changed_.empty() || blocks_.size() > kMaxKeptBlocks || file_.size() != fileSize_) return false;
     for (const PendingBlocks* holder : holders_) {
         if (holder->hasPending()) return false;
     }
     QByteArray now(headerSize, '\0');
     for (quint32 at : headers) {
         const auto held = blocks_.find(at);
-        if (held == blocks_.end() || held->second.size() != headerSize) return false;
+        if (held == blocks_.end() || held->second.bytes.size() != headerSize) return false;
         now.fill('\0');
-        if (osfile::readAt(file_, at, now.data(), headerSize) < 0 || now != held->second) return false;
+        if (osfile::readAt(file_, at, now.data(), headerSize) < 0 || now != held->second.bytes) return false;
     }
     return true;
 }

@@ -33,6 +33,9 @@ public:
     // The block of `size` bytes at `offset` (zeros past the end of the file).
     const QByteArray& read(quint32 offset, int size);
     void write(quint32 offset, const QByteArray& block);
+    // The block of `size` bytes at `offset`, marked changed, for the caller to fill whole (its bytes are
+    // those held, or zeros: the file is not read).
+    QByteArray& overwrite(quint32 offset, int size);
     quint32 allocate(int size);
     // Whether blocks changed since the last flush, counting what the attached holders keep.
     bool hasChanges();
@@ -55,8 +58,12 @@ private:
 
     QString path_;
     QFile file_;
-    std::unordered_map<quint32, QByteArray> blocks_;
-    std::unordered_map<quint32, bool> dirty_;
+    struct Block {
+        QByteArray bytes;
+        bool changed = false;
+    };
+    std::unordered_map<quint32, Block> blocks_;
+    std::vector<quint32> changed_;  // offsets of the changed blocks
     std::vector<PendingBlocks*> holders_;
     qint64 fileSize_ = 0;  // as last read from the file or grown by our writes
     quint32 end_ = 0;
