@@ -1,8 +1,8 @@
 // Benchmark of the index layer:
-//   bench_dbfindex FOLDER [--appends N] [--keys N] [--seeks N] [--rows N]
+//   bench_dbfindex FOLDER [--appends N] [--repeats N] [--keys N] [--seeks N] [--rows N]
 // 1. N appends to a table in statements of 1,000 records, without an index and then with a CDX of three tags
-//    that the table keeps on every append, each way alone and inside one transaction; prints the times and
-//    the ratios.
+//    that the table keeps on every append, each way alone and inside one transaction; prints the best times
+//    of a few runs (3 unless told) and the ratios.
 // 2. A CDX tag and an NTX file of N keys built from sorted keys; prints the build time and the time per seek of
 //    random keys, the file opened afresh.
 // 3. A table of N rows queried by code through SQL: with a CDX tag on the code (a seek) and without one (the
@@ -78,18 +78,28 @@ double appendRecords(const QString& path, int count, bool indexed, Journal* jour
     });
 }
 
-// Prints the appends without and with the index, alone or inside a transaction (`journalFolder` not empty).
-void benchAppends(const QDir& folder, int appends, const QString& journalFolder) {
+// Prints the appends without and with the index, alone or inside a transaction (`journalFolder` not empty):
+// the best of `repeats` runs of each, taken in turns, so that a pause of the machine does not make the ratio.
+void benchAppends(const QDir& folder, int appends, int repeats, const QString& journalFolder) {
     const QString prefix = journalFolder.isEmpty() ? QStringLiteral("BENCH") : QStringLiteral("BENCHT");
     const auto run = [&](const QString& name, bool indexed) {
+        for (const QString& file : folder.entryList({prefix + name + QStringLiteral(".*")}, QDir::Files)) {
+            QFile::remove(folder.filePath(file));
+        }
         std::unique_ptr<Journal> journal = journalFolder.isEmpty() ? nullptr : std::make_unique<Journal>(journalFolder);
-        return appendRecords(folder.filePath(prefix + name), appends, indexed, journal.get());
+        return appendRecords(folder.filePath(prefix + name + QStringLiteral(".DBF")), appends, indexed, journal.get());
     };
-    const double plain = run(QStringLiteral("1.DBF"), false);
-    const double indexed = run(QStringLiteral("2.DBF"), true);
-    print(QStringLiteral("%1 appends%2: %3 s without index, %4 s with a CDX of 3 tags, ratio %5")
+    double plain = 0;
+    double indexed = 0;
+    for (int i = 0; i < repeats; ++i) {
+        const double plainRun = run(QStringLiteral("1"), false);
+        const double indexedRun = run(QStringLiteral("2"), true);
+        plain = i ? qMin(plain, plainRun) : plainRun;
+        indexed = i ? qMin(indexed, indexedRun) : indexedRun;
+    }
+    print(QStringLiteral("%1 appends%2: %3 s without index, %4 s with a CDX of 3 tags, ratio %5 (best of %6)")
               .arg(appends).arg(journalFolder.isEmpty() ? QString() : QStringLiteral(" in a transaction"))
-              .arg(plain, 0, 'f', 2).arg(indexed, 0, 'f', 2).arg(indexed / plain, 0, 'f', 2));
+              .arg(plain, 0, 'f', 2).arg(indexed, 0, 'f', 2).arg(indexed / plain, 0, 'f', 2).arg(repeats));
 }
 
 QString codeOf(int i) { return QStringLiteral("%1").arg(qint64(i) * 7919 % 10000019, 13); }
@@ -159,19 +169,20 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        print(QStringLiteral("usage: bench_dbfindex FOLDER [--appends N] [--keys N] [--seeks N] [--rows N]"));
+        print(QStringLiteral("usage: bench_dbfindex FOLDER [--appends N] [--repeats N] [--keys N] [--seeks N] [--rows N]"));
         return 2;
     }
     const QDir folder(args[1]);
     const int appends = bench::intOption(args, QStringLiteral("--appends"), 50000);
+    const int repeats = qMax(1, bench::intOption(args, QStringLiteral("--repeats"), 3));
     const int keys = bench::intOption(args, QStringLiteral("--keys"), 1000000);
     const int seeks = bench::intOption(args, QStringLiteral("--seeks"), 10000);
     const int rows = bench::intOption(args, QStringLiteral("--rows"), 1000000);
     try {
         folder.mkpath(QStringLiteral("."));
         for (const QString& name : folder.entryList({QStringLiteral("BENCH*")}, QDir::Files)) QFile::remove(folder.filePath(name));
-        benchAppends(folder, appends, {});
-        benchAppends(folder, appends, folder.path());
+        benchAppends(folder, appends, repeats, {});
+        benchAppends(folder, appends, repeats, folder.path());
 
         const IndexEntries entries = syntheticKeys(keys);
         const TagDefinition tag{.name = QStringLiteral("CHAVE"), .expression = QStringLiteral("CHAVE")};

@@ -28,7 +28,10 @@ CdxTree::~CdxTree() {
 }
 
 void CdxTree::writePending() {
-    for (quint32 offset : changed_) writePage(offset, kept_.at(offset));
+    for (const auto& [offset, kept] : changed_) {
+        writePage(offset, kept->node);
+        kept->changed = false;
+    }
     changed_.clear();
 }
 
@@ -56,14 +59,29 @@ CdxNode CdxTree::decode(quint32 offset) {
     }
 }
 
-CdxNode& CdxTree::node(quint32 offset) {
+CdxTree::Kept& CdxTree::keep(quint32 offset) {
     if (const auto it = kept_.find(offset); it != kept_.end()) return it->second;
-    return kept_.emplace(offset, decode(offset)).first->second;
+    return kept_.emplace(offset, Kept{decode(offset)}).first->second;
 }
 
-CdxNode& CdxTree::changed(quint32 offset) {
-    changed_.insert(offset);
-    return kept_[offset];
+CdxNode& CdxTree::keepNew(quint32 offset, CdxNode node) {
+    drop(offset);
+    Kept& kept = kept_.emplace(offset, Kept{std::move(node)}).first->second;
+    markChanged(offset, kept);
+    return kept.node;
+}
+
+void CdxTree::markChanged(quint32 offset, Kept& kept) {
+    if (kept.changed) return;
+    kept.changed = true;
+    changed_.emplace_back(offset, &kept);
+}
+
+void CdxTree::drop(quint32 offset) {
+    const auto it = kept_.find(offset);
+    if (it == kept_.end()) return;
+    if (it->second.changed) std::erase_if(changed_, [&](const auto& item) { return item.first == offset; });
+    kept_.erase(it);
 }
 
 void CdxTree::writePage(quint32 offset, const CdxNode& node) {
@@ -74,8 +92,7 @@ void CdxTree::writePage(quint32 offset, const CdxNode& node) {
 }
 
 void CdxTree::store(quint32 offset, const CdxNode& node) {
-    kept_.erase(offset);
-    changed_.erase(offset);
+    drop(offset);
     writePage(offset, node);
 }
 
@@ -107,13 +124,14 @@ CdxTree::Path CdxTree::descend(const GoesHere& goesHere) {
     quint32 offset = root();
     for (;;) {
         if (path.full()) throw Error(QStringLiteral("Índice %1 corrompido: ciclo entre nós.").arg(file_.path()));
-        CdxNode& here = node(offset);
+        Kept& kept = keep(offset);
+        const CdxNode& here = kept.node;
         if (here.isLeaf() || here.empty()) {
-            path.push_back({offset, &here, -1});
+            path.push_back({offset, &kept, -1});
             return path;
         }
         const int child = int(qMin(firstReaching(here, goesHere), here.size() - 1));
-        path.push_back({offset, &here, child});
+        path.push_back({offset, &kept, child});
         offset = here.children[size_t(child)];
     }
 }
@@ -123,14 +141,14 @@ void CdxTree::insert(const IndexEntry& entry) {
         return compareEntries(key, recno, entry, descending_) >= 0;
     };
     Path path = descend(atOrAfter);
-    CdxNode& leaf = *path.back().node;
+    CdxNode& leaf = path.back().node();
     layout_.insertIntoLeaf(leaf, firstReaching(leaf, atOrAfter), entry);
     commit(path, int(path.size()) - 1);
 }
 
 bool CdxTree::remove(const IndexEntry& entry) {
     Path path = descend([&](QByteArrayView key, quint32 recno) { return compareEntries(key, recno, entry, descending_) >= 0; });
-    CdxNode& leaf = *path.back().node;
+    CdxNode& leaf = path.back().node();
     for (size_t at = 0; at < leaf.size(); ++at) {
         if (leaf.holds(at, entry.key, entry.recno)) {
             layout_.eraseFromLeaf(leaf, at);
@@ -145,7 +163,7 @@ bool CdxTree::remove(const IndexEntry& entry) {
 // carries a change of its last entry up to the parent.
 void CdxTree::commit(Path& path, int level) {
     const Step& step = path[size_t(level)];
-    CdxNode& here = *step.node;
+    CdxNode& here = step.node();
     if (level > 0 && here.empty()) {
         dropChild(path, level);
         return;
@@ -158,24 +176,23 @@ void CdxTree::commit(Path& path, int level) {
         split(path, level);
         return;
     }
-    changed_.insert(step.offset);
+    markChanged(step.offset, *step.kept);
     if (level == 0) return;
     const Step& parent = path[size_t(level - 1)];
     const size_t last = here.size() - 1;
-    if (!parent.node->holds(size_t(parent.child), here.key(last), here.recno(last))) {
-        parent.node->replace(size_t(parent.child), here.key(last), here.recno(last));
+    if (!parent.node().holds(size_t(parent.child), here.key(last), here.recno(last))) {
+        parent.node().replace(size_t(parent.child), here.key(last), here.recno(last));
         commit(path, level - 1);
     }
 }
 
 void CdxTree::split(Path& path, int level) {
     const Step& step = path[size_t(level)];
-    CdxNode& left = *step.node;
+    CdxNode& left = step.node();
     const bool leaf = left.isLeaf();
     const size_t half = left.size() / 2;
     const quint32 rightOffset = newNode();
-    CdxNode& right = changed(rightOffset);
-    right = layout_.emptyNode();
+    CdxNode& right = keepNew(rightOffset, layout_.emptyNode());
     right.attributes = leaf ? CdxNode::Leaf : CdxNode::Interior;
     left.moveTail(half, right);
     if (!leaf) {
@@ -191,11 +208,10 @@ void CdxTree::split(Path& path, int level) {
     if (!layout_.fits(left) || !layout_.fits(right)) {
         throw Error(QStringLiteral("Índice %1: nó na posição %2 não coube na página.").arg(file_.path()).arg(step.offset));
     }
-    changed_.insert(step.offset);
+    markChanged(step.offset, *step.kept);
     if (level == 0) {
         const quint32 topOffset = newNode();
-        CdxNode& top = changed(topOffset);
-        top = layout_.emptyNode();
+        CdxNode& top = keepNew(topOffset, layout_.emptyNode());
         top.attributes = CdxNode::Root;
         top.append(left.key(left.size() - 1), left.recno(left.size() - 1));
         top.append(right.key(right.size() - 1), right.recno(right.size() - 1));
@@ -205,30 +221,31 @@ void CdxTree::split(Path& path, int level) {
     }
     const Step& parent = path[size_t(level - 1)];
     const auto at = size_t(parent.child);
-    parent.node->replace(at, left.key(left.size() - 1), left.recno(left.size() - 1));
-    parent.node->insert(at + 1, right.key(right.size() - 1), right.recno(right.size() - 1));
-    parent.node->children.insert(parent.node->children.begin() + qsizetype(at) + 1, rightOffset);
+    CdxNode& above = parent.node();
+    above.replace(at, left.key(left.size() - 1), left.recno(left.size() - 1));
+    above.insert(at + 1, right.key(right.size() - 1), right.recno(right.size() - 1));
+    above.children.insert(above.children.begin() + qsizetype(at) + 1, rightOffset);
     commit(path, level - 1);
 }
 
 // Takes an emptied node out of its level and gives its page to the free list.
 void CdxTree::dropChild(Path& path, int level) {
     const Step& step = path[size_t(level)];
-    const quint32 left = step.node->left;
-    const quint32 right = step.node->right;
+    const quint32 left = step.node().left;
+    const quint32 right = step.node().right;
     if (left != kCdxNone) relink(left, false, right);
     if (right != kCdxNone) relink(right, true, left);
     freeNode(step.offset);
     const Step& parent = path[size_t(level - 1)];
-    parent.node->erase(size_t(parent.child));
-    parent.node->children.erase(parent.node->children.begin() + parent.child);
+    parent.node().erase(size_t(parent.child));
+    parent.node().children.erase(parent.node().children.begin() + parent.child);
     commit(path, level - 1);
 }
 
 void CdxTree::relink(quint32 offset, bool leftSide, quint32 to) {
-    CdxNode& neighbour = node(offset);
-    (leftSide ? neighbour.left : neighbour.right) = to;
-    changed_.insert(offset);
+    Kept& neighbour = keep(offset);
+    (leftSide ? neighbour.node.left : neighbour.node.right) = to;
+    markChanged(offset, neighbour);
 }
 
 namespace {
@@ -247,8 +264,7 @@ quint32 CdxTree::newNode() {
 }
 
 void CdxTree::freeNode(quint32 offset) {
-    kept_.erase(offset);
-    changed_.erase(offset);
+    drop(offset);
     QByteArray header = file_.read(0, 1024);
     auto* h = reinterpret_cast<uchar*>(header.data());
     QByteArray page(kCdxPageSize, '\0');
@@ -265,7 +281,7 @@ void CdxTree::visitFrom(quint32 leaf, size_t index, const std::function<bool(con
         // A long walk decodes the leaves it does not find kept without keeping them.
         const auto kept = kept_.find(leaf);
         const CdxNode decoded = kept == kept_.end() ? decode(leaf) : CdxNode{};
-        const CdxNode& here = kept == kept_.end() ? decoded : kept->second;
+        const CdxNode& here = kept == kept_.end() ? decoded : kept->second.node;
         for (size_t i = index; i < here.size(); ++i) {
             current.key = here.key(i).toByteArray();
             current.recno = here.recno(i);
@@ -285,7 +301,7 @@ void CdxTree::walk(const std::function<bool(const IndexEntry&)>& visit) {
 void CdxTree::scanFrom(QByteArrayView probe, const std::function<bool(const IndexEntry&)>& visit) {
     const auto goesHere = [&](QByteArrayView key, quint32) { return reaches(key, probe, descending_); };
     Path path = descend(goesHere);
-    visitFrom(path.back().offset, firstReaching(*path.back().node, goesHere), visit);
+    visitFrom(path.back().offset, firstReaching(path.back().node(), goesHere), visit);
 }
 
 void CdxTree::reset() {

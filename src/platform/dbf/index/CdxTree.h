@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace kq::dbf::index {
 
@@ -35,10 +34,16 @@ public:
     void reset();
 
 private:
+    // A decoded node the tree holds until its page is written or the file's blocks are dropped.
+    struct Kept {
+        CdxNode node;
+        bool changed = false;  // its page is written at the next flush
+    };
     struct Step {
         quint32 offset;
-        CdxNode* node;  // the decoded node, held by the tree until its page is written or dropped
-        int child;      // index of the entry followed into the next level
+        Kept* kept;
+        int child;  // index of the entry followed into the next level
+        CdxNode& node() const { return kept->node; }
     };
     // The steps from the root to a leaf, held in place: a descent makes no allocation.
     class Path {
@@ -63,9 +68,12 @@ private:
     void setRoot(quint32 offset);
     CdxNode decode(quint32 offset);
     // The decoded node at `offset`, kept until the tree's pages are written or dropped.
-    CdxNode& node(quint32 offset);
-    // A node taken into the tree whose page is written at the next flush.
-    CdxNode& changed(quint32 offset);
+    Kept& keep(quint32 offset);
+    // `node` taken into the tree at `offset`, its page written at the next flush.
+    CdxNode& keepNew(quint32 offset, CdxNode node);
+    void markChanged(quint32 offset, Kept& kept);
+    // Forgets the node at `offset`, written or not.
+    void drop(quint32 offset);
     void writePage(quint32 offset, const CdxNode& node);
     // Writes a node's page at once, for nodes the tree does not keep (building).
     void store(quint32 offset, const CdxNode& node);
@@ -86,8 +94,8 @@ private:
     quint32 header_;
     CdxLayout layout_;
     bool descending_;
-    std::unordered_map<quint32, CdxNode> kept_;  // node references stay valid while others are added
-    std::unordered_set<quint32> changed_;
+    std::unordered_map<quint32, Kept> kept_;  // references stay valid while others are added
+    std::vector<std::pair<quint32, Kept*>> changed_;
 };
 
 }  // namespace kq::dbf::index

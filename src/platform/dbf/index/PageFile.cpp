@@ -38,7 +38,7 @@ QByteArray& PageFile::overwrite(quint32 offset, int size) {
     Block& held = blocks_[offset];
     if (!held.changed) {
         held.changed = true;
-        changed_.push_back(offset);
+        changed_.emplace_back(offset, &held);
     }
     if (held.bytes.size() != size) held.bytes = QByteArray(size, '\0');
     return held.bytes;
@@ -74,35 +74,35 @@ void PageFile::flush() {
     std::sort(changed_.begin(), changed_.end());
     std::vector<osfile::Piece> pieces;
     for (size_t i = 0; i < changed_.size();) {
-        const quint32 start = changed_[i];
+        const quint32 start = changed_[i].first;
         quint32 end = start;
         pieces.clear();
         const auto add = [&](const QByteArray& bytes) {
             pieces.push_back({bytes.constData(), bytes.size()});
             end += quint32(bytes.size());
         };
-        add(blocks_[start].bytes);
+        add(changed_[i].second->bytes);
         for (++i; i < changed_.size(); ++i) {
             const size_t before = pieces.size();
             const quint32 gapStart = end;
-            while (end < changed_[i] && end - gapStart < kMaxFilledGap) {
+            while (end < changed_[i].first && end - gapStart < kMaxFilledGap) {
                 const auto held = blocks_.find(end);
                 if (held == blocks_.end() || held->second.bytes.isEmpty()) break;
                 add(held->second.bytes);
             }
-            if (end != changed_[i]) {
+            if (end != changed_[i].first) {
                 pieces.resize(before);
                 end = gapStart;
                 break;
             }
-            add(blocks_[changed_[i]].bytes);
+            add(changed_[i].second->bytes);
         }
         if (!osfile::writePiecesAt(file_, start, pieces)) {
             throw Error(QStringLiteral("Erro ao gravar o índice %1: %2").arg(path_, qt_error_string(errno)));
         }
         fileSize_ = qMax(fileSize_, qint64(end));
     }
-    for (quint32 offset : changed_) blocks_[offset].changed = false;
+    for (const auto& [offset, block] : changed_) block->changed = false;
     changed_.clear();
 }
 

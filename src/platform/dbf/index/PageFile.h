@@ -63,7 +63,7 @@ private:
         bool changed = false;
     };
     std::unordered_map<quint32, Block> blocks_;
-    std::vector<quint32> changed_;  // offsets of the changed blocks
+    std::vector<std::pair<quint32, Block*>> changed_;
     std::vector<PendingBlocks*> holders_;
     qint64 fileSize_ = 0;  // as last read from the file or grown by our writes
     quint32 end_ = 0;
