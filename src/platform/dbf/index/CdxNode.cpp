@@ -60,17 +60,17 @@ int sharedPrefix(QByteArrayView a, QByteArrayView b) {
     return i;
 }
 
-// How a leaf stores `key` after `previous` (none for the first key of a leaf): the prefix it repeats and
-// the padding it leaves out.
-CdxNode::Packing packingOf(const QByteArrayView* previous, QByteArrayView key, char pad) {
+// How a leaf stores `key` after `previous` (empty for the first key of a leaf, which repeats nothing): the
+// prefix it repeats and the padding it leaves out.
+CdxNode::Packing packingOf(QByteArrayView previous, QByteArrayView key, char pad) {
     const int trail = trailingPad(key, pad);
-    const int dup = previous ? qMin(sharedPrefix(*previous, key), int(key.size()) - trail) : 0;
+    const int dup = qMin(sharedPrefix(previous, key), int(key.size()) - trail);
     return {quint16(dup), quint16(trail)};
 }
 
+// How `key` is stored as the entry at `i` of `node`.
 CdxNode::Packing packingAt(const CdxNode& node, size_t i, QByteArrayView key, char pad) {
-    const QByteArrayView previous = i ? node.key(i - 1) : QByteArrayView();
-    return packingOf(i ? &previous : nullptr, key, pad);
+    return packingOf(i ? node.key(i - 1) : QByteArrayView(), key, pad);
 }
 
 int storedBytes(CdxNode::Packing packing, int keyLength) { return keyLength - packing.dup - packing.trail; }
@@ -116,15 +116,16 @@ void pack(const CdxNode& node, char pad) {
     }
 }
 
-int leafBytes(const CdxNode& node, int keyLength) {
-    return int(node.size()) * LeafBits(keyLength, node.maxRecno).bytes + node.keyBytes;
+int leafBytes(const CdxNode& node) {
+    return int(node.size()) * LeafBits(node.keyLength(), node.maxRecno).bytes + node.keyBytes;
 }
 
 // Writes a packed leaf that fits over the page's bytes after its first 12.
-void encodeLeaf(const CdxNode& node, int keyLength, uchar* p) {
+void encodeLeaf(const CdxNode& node, uchar* p) {
+    const int keyLength = node.keyLength();
     // The highest record number may be one an erased entry had: descriptors a little wider than needed.
     const LeafBits bits(keyLength, node.maxRecno);
-    const int used = leafBytes(node, keyLength);
+    const int used = leafBytes(node);
     std::fill(p + 12, p + kCdxPageSize, uchar(0));
     writeLe16(p + 12, quint16(kLeafSpace - used));
     writeLe32(p + 14, bits.recno >= 32 ? 0xFFFFFFFFu : ((quint32(1) << bits.recno) - 1));
@@ -235,7 +236,7 @@ CdxNode CdxLayout::decode(const QByteArray& page) const {
 bool CdxLayout::fits(const CdxNode& node) const {
     if (!node.isLeaf()) return int(node.size()) <= interiorCapacity();
     pack(node, pad);
-    return leafBytes(node, keyLength) <= kLeafSpace;
+    return leafBytes(node) <= kLeafSpace;
 }
 
 void CdxLayout::insertIntoLeaf(CdxNode& leaf, size_t at, const IndexEntry& entry) const {
@@ -244,8 +245,7 @@ void CdxLayout::insertIntoLeaf(CdxNode& leaf, size_t at, const IndexEntry& entry
         leaf.keyBytes += storedBytes(mine, keyLength);
         if (at < leaf.size()) {
             // The entry that now follows the new one repeats the new key instead of the one before.
-            const QByteArrayView added(entry.key);
-            const CdxNode::Packing next = packingOf(&added, leaf.key(at), pad);
+            const CdxNode::Packing next = packingOf(entry.key, leaf.key(at), pad);
             leaf.keyBytes += storedBytes(next, keyLength) - storedBytes(leaf.packing[at], keyLength);
             leaf.packing[at] = next;
         }
@@ -273,7 +273,7 @@ bool CdxLayout::encode(const CdxNode& node, QByteArray& page) const {
     page.resize(kCdxPageSize);
     auto* p = reinterpret_cast<uchar*>(page.data());
     if (node.isLeaf()) {
-        encodeLeaf(node, keyLength, p);
+        encodeLeaf(node, p);
     } else {
         std::fill(p + 12, p + kCdxPageSize, uchar(0));
         for (size_t i = 0; i < node.size(); ++i) {
@@ -292,8 +292,8 @@ bool CdxLayout::encode(const CdxNode& node, QByteArray& page) const {
 
 bool CdxLeafSizer::add(const IndexEntry& entry) {
     const quint32 maxRecno = qMax(maxRecno_, entry.recno);
-    const QByteArrayView previous(previous_);
-    const int keyBytes = keyBytes_ + storedBytes(packingOf(count_ ? &previous : nullptr, entry.key, layout_.pad), layout_.keyLength);
+    // previous_ is empty before the first key.
+    const int keyBytes = keyBytes_ + storedBytes(packingOf(previous_, entry.key, layout_.pad), layout_.keyLength);
     const LeafBits bits(layout_.keyLength, maxRecno);
     if ((count_ + 1) * bits.bytes + keyBytes > kLeafSpace) return false;
     ++count_;
